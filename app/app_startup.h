@@ -1,0 +1,37 @@
+#pragma once
+
+#include "host_interface.h"
+#include "mpv/libmpv.h"
+
+#include <QString>
+#include <QStringList>
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace telvora {
+
+// The library's entry: registers the App side of the platform facilities,
+// prepares the UI binding, initialises the media engine once and shows the root
+// in the host's window.
+class AppStartup {
+public:
+    struct Options {
+        QStringList mpvLibraryNames = mpv::defaultLibraryNames();
+    };
+
+    // 0 when the root is shown; otherwise the root is not shown and lastError() says why.
+    static int main(const HostContext *context, const Options &options);
+    static int main(const HostContext *context) { return main(context, Options{}); }
+    // Removes the root and its engine (and with them the catalogue state).
+    static void shutdown();
+    static QString lastError();
+
+    static QQmlEngine *engine();
+    static QQuickItem *root();
+
+    // Application-wide settings that must be in place before the first QML engine.
+    static void prepareUiBinding();
+};
+
+} // namespace telvora

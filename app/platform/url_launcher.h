@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QUrl>
+
+namespace telvora {
+
+class PlatformChannels;
+
+// Opens an address in an external application (the default browser for web
+// addresses), through the host's URL opener plug-in.
+class UrlLauncher : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    // Throws RegistrationError when the host has no URL opener.
+    static void registerWith(PlatformChannels *channels);
+
+    // True when an application took the address.
+    Q_INVOKABLE static bool launchExternal(const QUrl &url);
+};
+
+} // namespace telvora

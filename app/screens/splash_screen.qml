@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import Telvora
+
+// The first page: brand mark and name fade in, then the home page takes its place.
+Page {
+    id: page
+    objectName: "splashScreen"
+
+    readonly property var theme: AppTheme.darkTheme
+    property alias state: splashState
+
+    background: Rectangle { color: page.theme.scaffoldBackground }
+
+    SplashScreenState {
+        id: splashState
+        onReplaceWithHome: page.StackView.view.replace(page, homeScreen)
+    }
+
+    Component {
+        id: homeScreen
+        HomeScreen {}
+    }
+
+    Column {
+        objectName: "splashContent"
+        anchors.centerIn: parent
+        spacing: 20
+        opacity: splashState.opacity
+
+        MaterialIcon {
+            anchors.horizontalCenter: parent.horizontalCenter
+            name: "play_circle_filled"
+            size: 100
+            color: page.theme.primary
+        }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Telvora"
+            font: page.theme.headlineLarge.font
+            color: page.theme.headlineLarge.color
+        }
+    }
+}
