@@ -1,0 +1,168 @@
+#include "http_test_server.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+QByteArray contentTypeFor(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("m3u8"))
+        return "application/vnd.apple.mpegurl";
+    if (suffix == QLatin1String("m3u"))
+        return "audio/x-mpegurl";
+    if (suffix == QLatin1String("ts"))
+        return "video/mp2t";
+    if (suffix == QLatin1String("m4s") || suffix == QLatin1String("mp4"))
+        return "video/mp4";
+    if (suffix == QLatin1String("json"))
+        return "application/json";
+    return "application/octet-stream";
+}
+
+} // namespace
+
+HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &HttpTestServer::onNewConnection);
+    m_server->listen(QHostAddress::LocalHost, 0);
+    m_port = m_server->serverPort();
+}
+
+HttpTestServer::~HttpTestServer()
+{
+    stop();
+}
+
+QUrl HttpTestServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path.startsWith(u'/') ? path : u'/' + path));
+}
+
+void HttpTestServer::setResponse(const QString &path, const Response &response)
+{
+    m_responses.insert(path, response);
+}
+
+void HttpTestServer::serveDirectory(const QString &urlPrefix, const QString &directory)
+{
+    QString prefix = urlPrefix.startsWith(u'/') ? urlPrefix : u'/' + urlPrefix;
+    if (!prefix.endsWith(u'/'))
+        prefix += u'/';
+    m_directories.append({prefix, directory});
+}
+
+void HttpTestServer::stop()
+{
+    m_server->close();
+    for (const QPointer<QTcpSocket> &socket : std::as_const(m_sockets))
+        if (socket)
+            socket->abort();
+    m_sockets.clear();
+    m_pending.clear();
+}
+
+bool HttpTestServer::restart()
+{
+    if (m_server->isListening())
+        return true;
+    return m_server->listen(QHostAddress::LocalHost, m_port);
+}
+
+void HttpTestServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        m_sockets.append(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_pending.remove(socket); });
+    }
+}
+
+void HttpTestServer::onReadyRead(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_pending[socket];
+    buffer += socket->readAll();
+    // Requests carry no body here (GET); answer each complete header block in turn.
+    for (qsizetype end = buffer.indexOf("\r\n\r\n"); end >= 0; end = buffer.indexOf("\r\n\r\n")) {
+        const QByteArray head = buffer.left(end);
+        buffer.remove(0, end + 4);
+        const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
+        QString path = requestLine.size() >= 2 ? QString::fromLatin1(requestLine.at(1)) : QStringLiteral("/");
+        path = path.left(path.indexOf(u'?') >= 0 ? path.indexOf(u'?') : path.size());
+        m_requestCounts[path] += 1;
+        answer(socket, path);
+    }
+}
+
+HttpTestServer::Response HttpTestServer::lookup(const QString &path) const
+{
+    if (const auto it = m_responses.constFind(path); it != m_responses.constEnd())
+        return *it;
+    for (const auto &[prefix, directory] : m_directories) {
+        if (!path.startsWith(prefix))
+            continue;
+        const QString relative = QUrl::fromPercentEncoding(path.mid(prefix.size()).toUtf8());
+        const QString file = QDir(directory).absoluteFilePath(relative);
+        if (relative.contains(QLatin1String("..")) || !QFileInfo(file).isFile())
+            break;
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly))
+            return Response{200, contentTypeFor(file), f.readAll(), 0, -1, {}};
+    }
+    return Response{404, "text/plain", "not found", 0, -1, {}};
+}
+
+void HttpTestServer::answer(QTcpSocket *socket, const QString &path)
+{
+    const Response response = lookup(path);
+    if (response.delayMs > 0) {
+        QPointer<QTcpSocket> guard(socket);
+        QTimer::singleShot(response.delayMs, this, [guard, response] {
+            if (guard)
+                send(guard, response);
+        });
+        return;
+    }
+    send(socket, response);
+}
+
+void HttpTestServer::send(QTcpSocket *socket, const Response &response)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    if (!response.contentType.isEmpty())
+        out += "Content-Type: " + response.contentType + "\r\n";
+    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    for (const auto &[name, value] : response.headers)
+        out += name + ": " + value + "\r\n";
+    out += "\r\n";
+    if (response.dropAfterBytes >= 0) {
+        out += response.body.left(response.dropAfterBytes);
+        socket->write(out);
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
+    out += response.body;
+    socket->write(out);
+}

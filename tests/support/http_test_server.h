@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+class QTcpServer;
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests: canned answers by path (any
+// status, type and body, slow or cut off mid-body) and static files below a
+// prefix. It runs on the event loop of the thread that made it.
+class HttpTestServer : public QObject {
+    Q_OBJECT
+public:
+    struct Response {
+        int status = 200;
+        QByteArray contentType = "text/plain";
+        QByteArray body;
+        int delayMs = 0;            // wait before sending anything
+        qint64 dropAfterBytes = -1; // close after this many body bytes; Content-Length announces the whole body
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+    explicit HttpTestServer(QObject *parent = nullptr);
+    ~HttpTestServer() override;
+
+    quint16 port() const { return m_port; }
+    QUrl url(const QString &path) const;
+
+    void setResponse(const QString &path, const Response &response);
+    void serveDirectory(const QString &urlPrefix, const QString &directory);
+    int requestCount(const QString &path) const { return m_requestCounts.value(path); }
+
+    // Stops listening and drops open connections: new connections are refused.
+    void stop();
+    // Listens again on the same port.
+    bool restart();
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const QString &path);
+    Response lookup(const QString &path) const;
+    static void send(QTcpSocket *socket, const Response &response);
+
+    QTcpServer *m_server = nullptr;
+    quint16 m_port = 0;
+    QHash<QString, Response> m_responses;
+    QList<QPair<QString, QString>> m_directories;
+    QHash<QString, int> m_requestCounts;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    QList<QPointer<QTcpSocket>> m_sockets;
+};
