@@ -1,6 +1,7 @@
 #include "platform_facilities.h"
 
 #include "file_locations.h"
+#include "keep_awake.h"
 #include "url_launcher.h"
 
 #include <QDebug>
@@ -17,6 +18,7 @@ std::vector<PlatformFacilities::Step> PlatformFacilities::registrationSteps()
     return {
         {QStringLiteral("file locations"), [](PlatformChannels *) { FileLocations::registerFacility(); }},
         {QStringLiteral("url launcher"), [](PlatformChannels *c) { UrlLauncher::registerWith(c); }},
+        {QStringLiteral("keep awake"), [](PlatformChannels *c) { KeepAwake::registerWith(c); }},
     };
 }
 

@@ -1,6 +1,7 @@
 #include "generated_plugin_registrant.h"
 
 #include "channel_names.h"
+#include "keep_awake_plugin.h"
 #include "media_engine_libs_plugin.h"
 #include "package_info_plugin.h"
 #include "url_launcher_plugin.h"
@@ -18,7 +19,7 @@ const std::vector<NativePlugin> &nativePlugins()
         {urlLauncherKey, &UrlLauncherPlugin::registerWith},
         {platformVideoPlayerKey, nullptr},
         {systemVolumeKey, nullptr},
-        {keepAwakeKey, nullptr},
+        {keepAwakeKey, &KeepAwakePlugin::registerWith},
     };
     return all;
 }

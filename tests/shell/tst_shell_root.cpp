@@ -232,11 +232,11 @@ private slots:
         QCOMPARE(ran, (QStringList{"first", "last"}));
         QCOMPARE(console.lines(), QStringList{QStringLiteral("Error registering broken facility: boom")});
 
-        // Without the host's URL opener, only that facility fails.
+        // Without the host's plug-ins, only the facilities that need one fail.
         FakePlatformChannels bare;
         console.clear();
-        QCOMPARE(PlatformFacilities::registerAll(&bare), QStringList{QStringLiteral("url launcher")});
-        QCOMPARE(console.lines().size(), 1);
+        QCOMPARE(PlatformFacilities::registerAll(&bare), (QStringList{QStringLiteral("url launcher"), QStringLiteral("keep awake")}));
+        QCOMPARE(console.lines().size(), 2);
         QVERIFY(console.lines().first().startsWith(QStringLiteral("Error registering url launcher facility: ")));
     }
 

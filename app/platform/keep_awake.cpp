@@ -1,0 +1,35 @@
+#include "keep_awake.h"
+
+#include "channel_names.h"
+#include "platform_facilities.h"
+
+namespace telvora {
+
+namespace {
+void send(const QString &method)
+{
+    // Without a host (or without its plug-in, which registration reported)
+    // the display simply follows the system's own settings.
+    if (PlatformChannels *channels = PlatformFacilities::channels())
+        channels->invoke(QLatin1String(plugins::keepAwakeChannel), method);
+}
+} // namespace
+
+void KeepAwake::registerWith(PlatformChannels *channels)
+{
+    if (!channels || !channels->hasChannel(QLatin1String(plugins::keepAwakeChannel)))
+        throw RegistrationError{QStringLiteral("the host has no native side on channel %1")
+                                    .arg(QLatin1String(plugins::keepAwakeChannel))};
+}
+
+void KeepAwake::enable()
+{
+    send(QStringLiteral("enable"));
+}
+
+void KeepAwake::disable()
+{
+    send(QStringLiteral("disable"));
+}
+
+} // namespace telvora
