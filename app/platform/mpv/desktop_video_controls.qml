@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Telvora
+
+// The video view's desktop controls: a bar over the bottom of the picture with
+// play/pause, mute, volume and full screen. It shows when the pointer moves
+// and hides a few seconds after it stops; the pointer hides with it.
+Item {
+    id: controls
+    objectName: "desktopVideoControls"
+
+    property MpvVideoController controller
+    readonly property alias logic: logic
+    readonly property bool paused: controller !== null && controller.paused
+    readonly property bool muted: controller !== null && controller.muted
+
+    DesktopVideoControlsState {
+        id: logic
+        controller: controls.controller
+        window: controls.Window.window
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: controls.enabled
+        cursorShape: logic.shown ? Qt.ArrowCursor : Qt.BlankCursor
+        onPositionChanged: logic.pointerMoved()
+        onClicked: logic.pointerMoved()
+        onDoubleClicked: logic.toggleFullScreen()
+    }
+
+    Rectangle {
+        objectName: "controlsBar"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: 64
+        opacity: logic.shown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "transparent" }
+            GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.75) }
+        }
+
+        HoverHandler { onHoveredChanged: logic.held = hovered }
+
+        RowLayout {
+            anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
+            spacing: 4
+
+            ToolButton {
+                objectName: "playPauseButton"
+                focusPolicy: Qt.NoFocus
+                Accessible.name: controls.paused ? "Play" : "Pause"
+                contentItem: MaterialIcon { name: controls.paused ? "play_arrow" : "pause"; size: 28 }
+                onClicked: logic.togglePause()
+            }
+            ToolButton {
+                objectName: "muteButton"
+                focusPolicy: Qt.NoFocus
+                Accessible.name: controls.muted ? "Unmute" : "Mute"
+                contentItem: MaterialIcon { name: controls.muted ? "volume_off" : "volume_up"; size: 24 }
+                onClicked: logic.toggleMute()
+            }
+            Slider {
+                objectName: "volumeSlider"
+                focusPolicy: Qt.NoFocus
+                Layout.preferredWidth: 120
+                from: 0
+                to: 100
+                value: controls.controller ? controls.controller.volume : 100
+                onMoved: if (controls.controller) controls.controller.volume = value
+            }
+            Item { Layout.fillWidth: true }
+            ToolButton {
+                objectName: "fullScreenButton"
+                focusPolicy: Qt.NoFocus
+                Accessible.name: logic.fullScreen ? "Exit full screen" : "Full screen"
+                contentItem: MaterialIcon { name: logic.fullScreen ? "fullscreen_exit" : "fullscreen"; size: 28 }
+                onClicked: logic.toggleFullScreen()
+            }
+        }
+    }
+}

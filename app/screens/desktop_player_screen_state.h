@@ -1,0 +1,92 @@
+#pragma once
+
+#include "mpv/mpv_player.h"
+#include "mpv/mpv_video_controller.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+#include <memory>
+#include <optional>
+
+namespace telvora {
+
+// The engine player page's state: one attempt after another to open the
+// channel's stream on a fresh libmpv player, falling back once to the
+// channel's fallback address, and the flags the page shows from. The page
+// gives it the channel's name, category and addresses when it is made.
+class DesktopPlayerScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString channelName MEMBER m_channelName)
+    Q_PROPERTY(QString streamUrl MEMBER m_streamUrl)
+    // A text, or undefined when the channel has no fallback address.
+    Q_PROPERTY(QVariant fallbackUrl READ fallbackUrlVariant WRITE setFallbackUrl)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY hasErrorChanged)
+    Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY isInitializedChanged)
+    Q_PROPERTY(bool isPlayerCreated READ isPlayerCreated NOTIFY isPlayerCreatedChanged)
+    Q_PROPERTY(telvora::mpv::MpvVideoController *videoController READ videoController NOTIFY videoControllerChanged)
+    Q_PROPERTY(View view READ view NOTIFY viewChanged)
+public:
+    // What the player area shows.
+    enum class View { Loading, Error, Video };
+    Q_ENUM(View)
+
+    static constexpr std::chrono::milliseconds startDelay{250};
+
+    explicit DesktopPlayerScreenState(QObject *parent = nullptr);
+    // Disposes, if the page has not done so.
+    ~DesktopPlayerScreenState() override;
+
+    // Switches keep-awake on and starts the first attempt; once.
+    void init();
+    // Clears the error and starts again from the primary address.
+    Q_INVOKABLE void retry();
+    // Switches keep-awake off and releases the current player; once.
+    Q_INVOKABLE void dispose();
+
+    bool hasError() const { return m_hasError; }
+    bool isInitialized() const { return m_isInitialized; }
+    bool isPlayerCreated() const { return m_isPlayerCreated; }
+    bool isMounted() const { return m_mounted; }
+    std::shared_ptr<mpv::MpvPlayer> player() const { return m_player; }
+    mpv::MpvVideoController *videoController() const { return m_videoController; }
+    View view() const;
+
+    void setFallbackUrl(const QVariant &address);
+
+    void classBegin() override {}
+    void componentComplete() override { init(); }
+
+signals:
+    void hasErrorChanged();
+    void isInitializedChanged();
+    void isPlayerCreatedChanged();
+    void videoControllerChanged();
+    void viewChanged();
+
+private:
+    // One attempt; never fails. With useFallback it plays the fallback address.
+    QCoro::Task<> initializePlayer(bool useFallback = false);
+
+    QVariant fallbackUrlVariant() const { return m_fallbackUrl ? QVariant(*m_fallbackUrl) : QVariant(); }
+    void setFlags(bool hasError, bool isInitialized);
+    void setPlayerCreated(bool created);
+
+    QString m_channelName;
+    QString m_streamUrl;
+    std::optional<QString> m_fallbackUrl;
+
+    std::shared_ptr<mpv::MpvPlayer> m_player;
+    QPointer<mpv::MpvVideoController> m_videoController;
+    bool m_hasError = false;
+    bool m_isInitialized = false;
+    bool m_isPlayerCreated = false;
+    bool m_mounted = false;
+    bool m_started = false;
+};
+
+} // namespace telvora

@@ -1,0 +1,108 @@
+#include "player_page_fixture.h"
+
+#include "app_startup.h"
+#include "screens/desktop_player_screen_state.h"
+#include "keep_awake.h"
+#include "mpv/mpv_core.h"
+#include "platform_facilities.h"
+#include "plugins/keep_awake_plugin.h"
+
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QtTest>
+#include <clocale>
+
+using namespace telvora;
+
+PlayerPageFixture::PlayerPageFixture()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
+    AppStartup::prepareUiBinding();
+
+    if (QDBusConnection::sessionBus().isConnected()) {
+        m_screenSaver = std::make_unique<FakeScreenSaver>();
+        if (!m_screenSaver->start())
+            m_screenSaver.reset();
+    }
+    host::KeepAwakePlugin::registerWith(m_registry.registrarForPlugin(QStringLiteral("keep awake")),
+                                        std::make_shared<host::ScreenSaverInhibitor>());
+    PlatformFacilities::setChannels(&m_registry);
+
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    m_engine = std::make_unique<QQmlEngine>();
+    m_window = std::make_unique<QQuickWindow>();
+    m_window->resize(640, 480);
+    m_window->setColor(Qt::black);
+    QQmlComponent component(m_engine.get());
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Telvora
+        Item {
+            StackView {
+                objectName: "pageStack"
+                anchors.fill: parent
+                focus: true
+                initialItem: Rectangle { objectName: "homePage"; color: "#0F0F0F" }
+            }
+        })", QUrl());
+    m_root = qobject_cast<QQuickItem *>(component.create());
+    if (!m_root) {
+        qWarning() << component.errorString();
+        return;
+    }
+    m_root->setParentItem(m_window->contentItem());
+    m_root->setSize(QSizeF(640, 480));
+    m_stack = m_root->findChild<QQuickItem *>(QStringLiteral("pageStack"));
+}
+
+PlayerPageFixture::~PlayerPageFixture()
+{
+    delete m_root;
+    m_window.reset();
+    m_engine.reset();
+    PlatformFacilities::setChannels(nullptr);
+}
+
+bool PlayerPageFixture::show()
+{
+    if (!m_stack)
+        return false;
+    m_window->show();
+    return QTest::qWaitForWindowExposed(m_window.get());
+}
+
+QQuickItem *PlayerPageFixture::currentPage() const
+{
+    return m_stack->property("currentItem").value<QQuickItem *>();
+}
+
+int PlayerPageFixture::depth() const
+{
+    return m_stack->property("depth").toInt();
+}
+
+void PlayerPageFixture::pop()
+{
+    const QJSValue view = m_engine->newQObject(m_stack);
+    view.property(QStringLiteral("pop")).callWithInstance(view);
+}
+
+DesktopPlayerScreenState *PlayerPageFixture::stateOf(QQuickItem *page)
+{
+    return page ? page->property("screenState").value<DesktopPlayerScreenState *>() : nullptr;
+}
+
+QQuickItem *PlayerPageFixture::findItem(QQuickItem *in, const QString &objectName)
+{
+    if (!in)
+        return nullptr;
+    for (QQuickItem *child : in->childItems()) {
+        if (child->objectName() == objectName)
+            return child;
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "fake_screen_saver.h"
+#include "plugin_registry.h"
+#include "plugins/screen_saver_inhibitor.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <memory>
+
+namespace telvora {
+class DesktopPlayerScreenState;
+}
+
+// A window with a page stack, as the application root has it, and the host's
+// keep-awake plug-in over a fake screen saver on the session bus (when there
+// is one): what a player page needs around it.
+class PlayerPageFixture {
+public:
+    PlayerPageFixture();
+    ~PlayerPageFixture();
+
+    // Shows the window; false when it could not be shown.
+    bool show();
+
+    QQuickWindow *window() const { return m_window.get(); }
+    QQuickItem *stack() const { return m_stack; }
+    QQuickItem *currentPage() const;
+    int depth() const;
+    void pop();
+
+    static telvora::DesktopPlayerScreenState *stateOf(QQuickItem *page);
+    static QQuickItem *findItem(QQuickItem *in, const QString &objectName);
+
+    // Null when there is no session bus.
+    FakeScreenSaver *screenSaver() const { return m_screenSaver.get(); }
+
+private:
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_root;
+    QQuickItem *m_stack = nullptr;
+    telvora::host::HostPluginRegistry m_registry;
+    std::unique_ptr<FakeScreenSaver> m_screenSaver;
+};

@@ -1,0 +1,338 @@
+#include "console_capture.h"
+#include "screens/desktop_player_screen_state.h"
+#include "hls_fixture.h"
+#include "http_test_server.h"
+#include "mpv/mpv_player.h"
+#include "mpv/mpv_video_item.h"
+#include "player_page_fixture.h"
+#include "screens/player_screen_factory.h"
+#include "video_pixels.h"
+
+#include <QtTest>
+
+using namespace telvora;
+using View = DesktopPlayerScreenState::View;
+
+namespace {
+
+QVariantMap channel(const QString &name, const QString &streamUrl, const QVariant &fallbackUrl = {})
+{
+    QVariantMap c{{QStringLiteral("id"), name.toLower()},
+                  {QStringLiteral("name"), name},
+                  {QStringLiteral("logoUrl"), QString()},
+                  {QStringLiteral("streamUrl"), streamUrl},
+                  {QStringLiteral("category"), QStringLiteral("News")}};
+    if (fallbackUrl.isValid())
+        c.insert(QStringLiteral("fallbackUrl"), fallbackUrl);
+    return c;
+}
+
+QString startLine(const QString &name, const QString &address)
+{
+    return QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(name, address);
+}
+
+const QString errorPrefix = QStringLiteral("Desktop player error: ");
+const QString fallbackLine = QStringLiteral("Primary URL failed on desktop player, attempting fallback...");
+
+// The lines of the page's own algorithm, in order.
+QStringList pageLines(const ConsoleCapture &console)
+{
+    QStringList lines;
+    for (const QString &line : console.lines()) {
+        if (line.startsWith(QLatin1String("Initializing Desktop Player")) || line.startsWith(errorPrefix)
+            || line == fallbackLine || line.startsWith(QLatin1String("Error disposing existing player")))
+            lines << line;
+    }
+    return lines;
+}
+
+} // namespace
+
+// The engine player page over real libmpv: the attempt with its 250 ms wait,
+// the single fallback, the error view and Retry, the page closed at any
+// moment, keep-awake, and the desktop controls.
+class PlayerScreenTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PlayerPageFixture> fixture;
+    HttpTestServer server; // serves the stream under /live
+    HttpTestServer dead;   // stopped: every connection is refused
+
+    QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
+    QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
+
+    QQuickItem *open(const QVariantMap &c)
+    {
+        PlayerScreenFactory::navigate(fixture->stack(), c);
+        QQuickItem *page = fixture->currentPage();
+        return page && page->objectName() == QLatin1String("desktopPlayerScreen") ? page : nullptr;
+    }
+
+    void closeAndExpectNothingLeft(QPointer<QQuickItem> page)
+    {
+        if (page && fixture->currentPage() == page)
+            fixture->pop();
+        QTRY_VERIFY(page.isNull());
+        QTRY_COMPARE(mpv::MpvPlayer::livePlayers(), 0);
+        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
+            QTRY_COMPARE(screenSaver->activeInhibitions(), 0);
+    }
+
+    void expectPicture(QQuickItem *page)
+    {
+        auto *surface = qobject_cast<mpv::MpvVideoItem *>(PlayerPageFixture::findItem(page, QStringLiteral("videoSurface")));
+        QVERIFY(surface);
+        QTRY_VERIFY_WITH_TIMEOUT(surface->hasFrame(), 10000);
+        const QRect picture = surface->mapRectToScene(surface->pictureRect()).toRect().adjusted(4, 4, -4, -4);
+        QTRY_VERIFY(colouredShare(fixture->window()->grabWindow(), picture) > 0.3);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
+        server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
+        dead.stop();
+        fixture = std::make_unique<PlayerPageFixture>();
+        QVERIFY(fixture->show());
+    }
+
+    void cleanup()
+    {
+        while (fixture->depth() > 1)
+            fixture->pop();
+        QTRY_COMPARE(mpv::MpvPlayer::livePlayers(), 0);
+    }
+
+    void cleanupTestCase() { fixture.reset(); }
+
+    void playsTheChannelAndReleasesEverythingOnBack()
+    {
+        ConsoleCapture console;
+        QQuickItem *page = open(channel(QStringLiteral("News One"), live()));
+        QVERIFY(page);
+        // navigate has returned before anything was loaded.
+        DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
+        QCOMPARE(state->view(), View::Loading);
+        QVERIFY(!state->isPlayerCreated());
+        QVERIFY(PlayerPageFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
+
+        QTRY_COMPARE(state->view(), View::Video);
+        QCOMPARE(pageLines(console), QStringList{startLine(QStringLiteral("News One"), live())});
+        expectPicture(page);
+        QCOMPARE(PlayerPageFixture::findItem(page, QStringLiteral("channelName"))->property("text").toString(), QStringLiteral("News One"));
+        QCOMPARE(PlayerPageFixture::findItem(page, QStringLiteral("channelCategory"))->property("text").toString(), QStringLiteral("News"));
+        QVERIFY(!PlayerPageFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
+        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
+            QTRY_COMPARE(screenSaver->activeInhibitions(), 1);
+
+        // The back button closes the page.
+        QQuickItem *back = PlayerPageFixture::findItem(page, QStringLiteral("backButton"));
+        QTest::mouseClick(fixture->window(), Qt::LeftButton, {}, back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+        QTRY_COMPARE(fixture->depth(), 1);
+        closeAndExpectNothingLeft(page);
+    }
+
+    void fallsBackOnceWhenThePrimaryIsRefused()
+    {
+        ConsoleCapture console;
+        QQuickItem *page = open(channel(QStringLiteral("Two"), refused(), live()));
+        DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
+        QSignalSpy errors(state, &DesktopPlayerScreenState::hasErrorChanged);
+        QTRY_COMPARE(state->view(), View::Video);
+        QCOMPARE(errors.count(), 0); // the page stayed in Loading during the fallback
+
+        const QStringList lines = pageLines(console);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0), startLine(QStringLiteral("Two"), refused()));
+        QVERIFY2(lines.at(1).startsWith(errorPrefix + QStringLiteral("loading failed")), qPrintable(lines.at(1)));
+        QCOMPARE(lines.at(2), fallbackLine);
+        QCOMPARE(lines.at(3), startLine(QStringLiteral("Two"), live()));
+        expectPicture(page);
+        QCOMPARE(mpv::MpvPlayer::livePlayers(), 1); // the failed player was released first
+        closeAndExpectNothingLeft(page);
+    }
+
+    void showsTheErrorViewWhenNoAttemptPlays_data()
+    {
+        QTest::addColumn<bool>("withFallback");
+        QTest::newRow("primary and fallback refused") << true;
+        QTest::newRow("primary refused, no fallback") << false;
+    }
+
+    void showsTheErrorViewWhenNoAttemptPlays()
+    {
+        QFETCH(bool, withFallback);
+        ConsoleCapture console;
+        const QString fallback = dead.url(QStringLiteral("/backup.m3u8")).toString();
+        QQuickItem *page = open(channel(QStringLiteral("Three"), refused(), withFallback ? QVariant(fallback) : QVariant()));
+        DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
+        QTRY_COMPARE(state->view(), View::Error);
+
+        const QStringList lines = pageLines(console);
+        QStringList expectedStarts{startLine(QStringLiteral("Three"), refused()), errorPrefix};
+        if (withFallback)
+            expectedStarts << fallbackLine << startLine(QStringLiteral("Three"), fallback) << errorPrefix;
+        QCOMPARE(lines.size(), expectedStarts.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(lines.at(i).startsWith(expectedStarts.at(i)), qPrintable(lines.at(i)));
+
+        QVERIFY(PlayerPageFixture::findItem(page, QStringLiteral("errorView"))->isVisible());
+        QVERIFY(!PlayerPageFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
+        QVERIFY(PlayerPageFixture::findItem(page, QStringLiteral("retryButton"))->isEnabled());
+        // The failed player is kept until the next attempt or the close.
+        QVERIFY(state->isPlayerCreated());
+        closeAndExpectNothingLeft(page);
+    }
+
+    void retryPlaysOnceTheServerIsBack()
+    {
+        HttpTestServer flaky;
+        flaky.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
+        const QString address = flaky.url(QStringLiteral("/live/index.m3u8")).toString();
+        flaky.stop();
+
+        ConsoleCapture console;
+        QQuickItem *page = open(channel(QStringLiteral("Four"), address));
+        DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
+        QTRY_COMPARE(state->view(), View::Error);
+        QVERIFY(flaky.restart());
+
+        QQuickItem *retry = PlayerPageFixture::findItem(page, QStringLiteral("retryButton"));
+        QTest::mouseClick(fixture->window(), Qt::LeftButton, {}, retry->mapToScene(QPointF(retry->width() / 2, retry->height() / 2)).toPoint());
+        QCOMPARE(state->view(), View::Loading);
+        QTRY_COMPARE(state->view(), View::Video);
+        expectPicture(page);
+
+        const QStringList lines = pageLines(console);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(2), startLine(QStringLiteral("Four"), address));
+        QCOMPARE(mpv::MpvPlayer::livePlayers(), 1);
+        closeAndExpectNothingLeft(page);
+    }
+
+    void closingDuringAnAttemptLeavesNothingBehind_data()
+    {
+        QTest::addColumn<bool>("duringOpen");
+        QTest::newRow("during the 250 ms wait") << false;
+        QTest::newRow("while the stream opens") << true;
+    }
+
+    void closingDuringAnAttemptLeavesNothingBehind()
+    {
+        QFETCH(bool, duringOpen);
+        // The primary answers slowly; the fallback would play if it were ever tried.
+        HttpTestServer slow;
+        slow.setResponse(QStringLiteral("/slow.m3u8"), {200, "application/vnd.apple.mpegurl", "#EXTM3U\n", 3000, -1, {}});
+        slow.serveDirectory(QStringLiteral("/backup"), HlsFixture::directory());
+        const QString primary = slow.url(QStringLiteral("/slow.m3u8")).toString();
+
+        ConsoleCapture console;
+        QPointer<QQuickItem> page = open(channel(QStringLiteral("Five"), primary, slow.url(QStringLiteral("/backup/index.m3u8")).toString()));
+        if (duringOpen)
+            QTRY_COMPARE(slow.requestCount(QStringLiteral("/slow.m3u8")), 1);
+        closeAndExpectNothingLeft(page);
+
+        // Long enough for a fallback attempt to have started and asked for its playlist.
+        QTest::qWait(600);
+        QCOMPARE(slow.requestCount(QStringLiteral("/backup/index.m3u8")), 0);
+        QVERIFY(!pageLines(console).contains(fallbackLine));
+        QCOMPARE(mpv::MpvPlayer::livePlayers(), 0);
+        if (!duringOpen)
+            QCOMPARE(pageLines(console), QStringList());
+    }
+
+    void refusesAnAddressThatIsNotANetworkStream()
+    {
+        ConsoleCapture console;
+        const QString local = QStringLiteral("file://") + HlsFixture::directory() + QStringLiteral("/index.m3u8");
+        QQuickItem *page = open(channel(QStringLiteral("Six"), local));
+        QTRY_COMPARE(PlayerPageFixture::stateOf(page)->view(), View::Error);
+        QCOMPARE(pageLines(console),
+                 (QStringList{startLine(QStringLiteral("Six"), local),
+                              errorPrefix + QStringLiteral("refused to open \"%1\": not a network stream address").arg(local)}));
+        closeAndExpectNothingLeft(page);
+    }
+
+    void desktopControls()
+    {
+        QQuickItem *page = open(channel(QStringLiteral("Seven"), live()));
+        DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
+        QTRY_COMPARE(state->view(), View::Video);
+        QQuickItem *view = PlayerPageFixture::findItem(page, QStringLiteral("videoView"));
+        QObject *logic = PlayerPageFixture::findItem(view, QStringLiteral("desktopVideoControls"))->property("logic").value<QObject *>();
+        QVERIFY(logic);
+        logic->setProperty("hideDelay", 150);
+        QWindow *window = fixture->window();
+        const QPoint middle = view->mapToScene(QPointF(view->width() / 2, view->height() / 3)).toPoint();
+
+        // Hidden after a while without movement, shown again on movement.
+        QTest::mouseMove(window, middle);
+        QVERIFY(logic->property("shown").toBool());
+        QTRY_VERIFY(!logic->property("shown").toBool());
+        QTest::mouseMove(window, middle + QPoint(5, 5));
+        QVERIFY(logic->property("shown").toBool());
+
+        // Space toggles play/pause.
+        mpv::MpvVideoController *controller = state->videoController();
+        QVERIFY(!controller->isPaused());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(controller->isPaused());
+        QTest::keyClick(window, Qt::Key_Space);
+        QTRY_VERIFY(!controller->isPaused());
+
+        // The mute button and the volume.
+        QQuickItem *mute = PlayerPageFixture::findItem(view, QStringLiteral("muteButton"));
+        QTest::mouseClick(window, Qt::LeftButton, {}, mute->mapToScene(QPointF(mute->width() / 2, mute->height() / 2)).toPoint());
+        QTRY_VERIFY(controller->isMuted());
+        controller->setVolume(40);
+        QTRY_COMPARE(controller->volume(), 40.0);
+
+        // F toggles full screen, where the video has the window; Escape leaves it.
+        QQuickItem *topBar = PlayerPageFixture::findItem(page, QStringLiteral("playerTopBar"));
+        QTest::keyClick(window, Qt::Key_F);
+        QTRY_COMPARE(window->visibility(), QWindow::FullScreen);
+        QTRY_VERIFY(!topBar->isVisible());
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTRY_VERIFY(window->visibility() != QWindow::FullScreen);
+        QVERIFY(topBar->isVisible());
+
+        // Closing the page in full screen gives the window back.
+        QTest::keyClick(window, Qt::Key_F);
+        QTRY_COMPARE(window->visibility(), QWindow::FullScreen);
+        closeAndExpectNothingLeft(page);
+        QTRY_VERIFY(window->visibility() != QWindow::FullScreen);
+    }
+
+    void openingAndClosingFiftyTimes()
+    {
+        const QVariantMap c = channel(QStringLiteral("Eight"), live(), refused());
+        int mostAlive = 0;
+        for (int i = 0; i < 50; ++i) {
+            QPointer<QQuickItem> page = open(c);
+            QVERIFY(page);
+            // Close at every stage: at once, while it opens, and while it plays.
+            switch (i % 3) {
+            case 0:
+                break;
+            case 1:
+                QTest::qWait(280 + 10 * (i % 5));
+                break;
+            case 2:
+                QTRY_COMPARE(PlayerPageFixture::stateOf(page)->view(), View::Video);
+                break;
+            }
+            mostAlive = std::max(mostAlive, mpv::MpvPlayer::livePlayers());
+            fixture->pop();
+            QTRY_VERIFY(page.isNull());
+        }
+        QTRY_COMPARE(mpv::MpvPlayer::livePlayers(), 0);
+        QVERIFY2(mostAlive <= 2, qPrintable(QString::number(mostAlive)));
+        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
+            QTRY_COMPARE(screenSaver->activeInhibitions(), 0);
+    }
+};
+
+QTEST_MAIN(PlayerScreenTest)
+#include "tst_player_screen.moc"
