@@ -48,6 +48,8 @@ void closeWindowOnTerminationSignals(MainWindow *window)
     sigaction(SIGINT, &action, nullptr);
 }
 
+} // namespace
+
 void installMenu(const InterfaceFile &ui, MainWindow *window)
 {
     for (const InterfaceFile::Menu &menu : ui.menus) {
@@ -64,8 +66,6 @@ void installMenu(const InterfaceFile &ui, MainWindow *window)
         }
     }
 }
-
-} // namespace
 
 int applicationMain(int argc, char **argv)
 {
