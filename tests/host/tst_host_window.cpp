@@ -122,8 +122,10 @@ private slots:
         MainWindow window(QRect(50, 50, 640, 400), Qt::Window);
         installMenu(ui, &window);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         QTimer::singleShot(0, &window, [&window] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // the shortcut did nothing
         QCOMPARE(QGuiApplication::exec(), 0);
     }
 };
