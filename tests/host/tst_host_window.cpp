@@ -1,4 +1,5 @@
 #include "app_delegate.h"
+#include "application_main.h"
 #include "channel_names.h"
 #include "host_view_controller.h"
 #include "interface_file.h"
@@ -112,6 +113,19 @@ private slots:
         QVERIFY(!window.contentItem()->childItems().isEmpty()); // the message is in the window
 
         QTimer::singleShot(50, &window, &QWindow::close);
+        QCOMPARE(QGuiApplication::exec(), 0);
+    }
+
+    void quitShortcutEndsTheApplication()
+    {
+        const InterfaceFile ui = InterfaceFile::load(InterfaceFile::mainInterfacePath());
+        MainWindow window(QRect(50, 50, 640, 400), Qt::Window);
+        installMenu(ui, &window);
+        window.show();
+        window.requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTimer::singleShot(0, &window, [&window] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); });
+        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // the shortcut did nothing
         QCOMPARE(QGuiApplication::exec(), 0);
     }
 };

@@ -109,6 +109,13 @@ private slots:
         QFont roboto(QStringLiteral("Roboto"));
         QCOMPARE(QFontInfo(roboto).family(), QStringLiteral("Roboto"));
     }
+
+    // Channel names are Malayalam as often as not; the system must have a font
+    // for the script, or names show as boxes.
+    void malayalamNamesHaveAFont()
+    {
+        QVERIFY(!QFontDatabase::families(QFontDatabase::Malayalam).isEmpty());
+    }
 };
 
 QTEST_MAIN(ThemeTest)
