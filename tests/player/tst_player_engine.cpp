@@ -84,6 +84,14 @@ private slots:
         // 160x90 fitted into 400x300: full width, centred vertically.
         QCOMPARE(item->pictureRect(), QRectF(0, 37.5, 400, 225));
         QTRY_VERIFY(colouredShare(window->grabWindow(), item->pictureRect().toRect().adjusted(4, 4, -4, -4)) > 0.3);
+        // Upright: the pattern's colour band runs across the lower part of its left edge.
+        const QRectF picture = item->pictureRect();
+        const auto band = [&](double top) {
+            return QRect(int(picture.x() + picture.width() * 0.02), int(picture.y() + picture.height() * top),
+                         int(picture.width() * 0.06), int(picture.height() * 0.05));
+        };
+        QVERIFY(colouredShare(window->grabWindow(), band(0.79)) > 0.5);
+        QCOMPARE(colouredShare(window->grabWindow(), band(0.16)), 0.0);
         // Outside the picture the black behind the item shows.
         QCOMPARE(colouredShare(window->grabWindow(), QRect(0, 0, 400, 30)), 0.0);
 

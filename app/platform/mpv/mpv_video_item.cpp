@@ -9,12 +9,13 @@
 #include <QQuickOpenGLUtils>
 #include <QQuickWindow>
 #include <QSGSimpleTextureNode>
+#include <QtQuick/qsgtexture_platform.h>
 
 namespace telvora::mpv {
 
 // Carries news from libmpv's and the render thread to the item on the UI
-// thread. It lives on the UI thread and is shared by the item and its
-// renderer; whichever lets go last has it deleted there.
+// thread. It lives on the UI thread and is shared by the item and its node;
+// whichever lets go last has it deleted there.
 class FrameRelay : public QObject {
 public:
     explicit FrameRelay(MpvVideoItem *item) : m_item(item) {}
@@ -58,49 +59,61 @@ void onRenderUpdate(void *relay)
     static_cast<FrameRelay *>(relay)->requestUpdate();
 }
 
-// Lives on the render thread. Holds the render context and, with it, a share
-// of the handle, so that the handle is destroyed only after the context.
-class MpvVideoRenderer : public QQuickFramebufferObject::Renderer {
+// The item's scene graph node, on the render thread. libmpv draws into the
+// node's own framebuffer just before the window renders, once per update of
+// the item. The node holds the render context and, with it, a share of the
+// handle, so that the handle is destroyed only after the context.
+class MpvVideoNode final : public QObject, public QSGSimpleTextureNode {
 public:
-    explicit MpvVideoRenderer(std::shared_ptr<FrameRelay> relay) : m_relay(std::move(relay)) {}
-    ~MpvVideoRenderer() override { freeContext(); }
-
-    void synchronize(QQuickFramebufferObject *item) override
+    MpvVideoNode(QQuickWindow *window, std::shared_ptr<FrameRelay> relay) : m_window(window), m_relay(std::move(relay))
     {
-        auto *video = static_cast<MpvVideoItem *>(item);
-        std::shared_ptr<MpvCore> core = video->renderCore();
+        setFiltering(QSGTexture::Linear);
+        connect(window, &QQuickWindow::beforeRendering, this, &MpvVideoNode::render, Qt::DirectConnection);
+    }
+
+    ~MpvVideoNode() override { freeContext(); }
+
+    // While the UI thread waits: take over what the item shows now.
+    void synchronize(std::shared_ptr<MpvCore> core, const QSize &textureSize, bool hasVideo)
+    {
         if (core != m_core) {
             freeContext();
             m_core = std::move(core);
             m_contextFailed = false;
             m_frameReported = false;
         }
-        m_hasVideo = video->videoSize().isValid();
-        const QSize wanted = video->textureSize();
-        if (wanted != m_textureSize) {
-            m_textureSize = wanted;
-            invalidateFramebufferObject();
+        m_hasVideo = hasVideo;
+        if (!m_framebuffer || m_framebuffer->size() != textureSize) {
+            m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(textureSize);
+            m_texture.reset(QNativeInterface::QSGOpenGLTexture::fromNative(m_framebuffer->texture(), m_window, textureSize));
+            setTexture(m_texture.get());
         }
+        m_renderPending = true;
     }
 
-    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override
+private:
+    void render()
     {
-        return new QOpenGLFramebufferObject(m_textureSize.isEmpty() ? size : m_textureSize);
-    }
-
-    void render() override
-    {
-        QOpenGLFramebufferObject *target = framebufferObject();
+        if (!m_renderPending)
+            return;
+        m_renderPending = false;
+        m_window->beginExternalCommands();
+        QQuickOpenGLUtils::resetOpenGLState();
         if (m_core && !m_context && !m_contextFailed)
             createContext();
-        if (!m_context) {
-            QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
-            gl->glClearColor(0, 0, 0, 1);
-            gl->glClear(GL_COLOR_BUFFER_BIT);
-            return;
-        }
+        if (m_context)
+            drawFrame();
+        else
+            clear();
+        QQuickOpenGLUtils::resetOpenGLState();
+        m_window->endExternalCommands();
+        markDirty(QSGNode::DirtyMaterial);
+    }
+
+    void drawFrame()
+    {
         const bool newFrame = api().render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
-        mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
+        mpv_opengl_fbo fbo{int(m_framebuffer->handle()), m_framebuffer->width(), m_framebuffer->height(), 0};
         int flipY = 0;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -108,14 +121,22 @@ public:
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         api().render_context_render(m_context, params);
-        QQuickOpenGLUtils::resetOpenGLState();
         if (newFrame && m_hasVideo && !m_frameReported) {
             m_frameReported = true;
             m_relay->reportFrame(m_core.get());
         }
     }
 
-private:
+    void clear()
+    {
+        m_framebuffer->bind();
+        QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
+        gl->glViewport(0, 0, m_framebuffer->width(), m_framebuffer->height());
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+        m_framebuffer->bindDefault();
+    }
+
     void createContext()
     {
         mpv_opengl_init_params gl{&glProcAddress, nullptr};
@@ -146,10 +167,13 @@ private:
         m_core.reset();
     }
 
+    QQuickWindow *m_window;
     std::shared_ptr<FrameRelay> m_relay;
     std::shared_ptr<MpvCore> m_core;
     mpv_render_context *m_context = nullptr;
-    QSize m_textureSize;
+    std::unique_ptr<QOpenGLFramebufferObject> m_framebuffer;
+    std::unique_ptr<QSGTexture> m_texture;
+    bool m_renderPending = false;
     bool m_contextFailed = false;
     bool m_hasVideo = false;
     bool m_frameReported = false;
@@ -157,9 +181,9 @@ private:
 
 } // namespace
 
-MpvVideoItem::MpvVideoItem(QQuickItem *parent) : QQuickFramebufferObject(parent), m_relay(FrameRelay::create(this))
+MpvVideoItem::MpvVideoItem(QQuickItem *parent) : QQuickItem(parent), m_relay(FrameRelay::create(this))
 {
-    setTextureFollowsItemSize(false);
+    setFlag(ItemHasContents);
 }
 
 MpvVideoItem::~MpvVideoItem() = default;
@@ -224,19 +248,27 @@ QSize MpvVideoItem::textureSize() const
     return pixels;
 }
 
-QSGNode *MpvVideoItem::updatePaintNode(QSGNode *node, UpdatePaintNodeData *data)
+QSGNode *MpvVideoItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    node = QQuickFramebufferObject::updatePaintNode(node, data);
-    if (auto *texture = dynamic_cast<QSGSimpleTextureNode *>(node))
-        texture->setRect(pictureRect());
+    if (width() <= 0 || height() <= 0) {
+        delete oldNode;
+        return nullptr;
+    }
+    auto *node = static_cast<MpvVideoNode *>(oldNode);
+    if (!node)
+        node = new MpvVideoNode(window(), m_relay);
+    node->synchronize(renderCore(), textureSize(), videoSize().isValid());
+    node->setRect(pictureRect());
     return node;
 }
 
 void MpvVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickFramebufferObject::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
         emit pictureRectChanged();
+        update();
+    }
 }
 
 void MpvVideoItem::onFrameRendered(const MpvCore *core)
@@ -252,11 +284,6 @@ void MpvVideoItem::setHasFrame(bool hasFrame)
     emit hasFrameChanged();
     if (hasFrame)
         emit frameRendered();
-}
-
-QQuickFramebufferObject::Renderer *MpvVideoItem::createRenderer() const
-{
-    return new MpvVideoRenderer(m_relay);
 }
 
 } // namespace telvora::mpv

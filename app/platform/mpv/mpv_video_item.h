@@ -3,7 +3,7 @@
 #include "mpv_video_controller.h"
 
 #include <QPointer>
-#include <QQuickFramebufferObject>
+#include <QQuickItem>
 #include <memory>
 
 namespace telvora::mpv {
@@ -15,8 +15,8 @@ class FrameRelay;
 // picture is fitted inside the item with its aspect ratio kept and centred;
 // the rest of the item is left transparent for the black behind it. The render
 // context is made and freed on the render thread, and the player's handle
-// outlives it.
-class MpvVideoItem : public QQuickFramebufferObject {
+// outlives it. Each new video frame costs one scene graph frame.
+class MpvVideoItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(telvora::mpv::MpvVideoController *controller READ controller WRITE setController NOTIFY controllerChanged)
@@ -34,9 +34,7 @@ public:
     // True once a frame of the current controller's video has been drawn.
     bool hasFrame() const { return m_hasFrame; }
 
-    Renderer *createRenderer() const override;
-
-    // Read by the renderer while the UI thread waits for it.
+    // Read by the render thread while the UI thread waits for it.
     std::shared_ptr<MpvCore> renderCore() const;
     QSize videoSize() const;
     QSize textureSize() const;
