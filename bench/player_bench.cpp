@@ -3,6 +3,9 @@
 //   player_bench zap RUNS URL    prints the time from navigate to the first
 //                                drawn video frame, once per run
 //   player_bench play SECONDS URL plays the address for that long
+//   player_bench cycle RUNS URL  opens the page, waits for its picture and
+//                                closes it, RUNS times; prints the resident
+//                                memory after every tenth run
 // The window is 1280x720, audio goes nowhere (as for the mpv command line it
 // is compared with).
 
@@ -15,6 +18,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -65,6 +69,18 @@ QQuickItem *findItem(QQuickItem *in, const QString &name)
     return nullptr;
 }
 
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,8 +89,9 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const QStringList args = app.arguments();
-    if (args.size() != 4 || (args[1] != QLatin1String("zap") && args[1] != QLatin1String("play"))) {
-        std::fprintf(stderr, "usage: player_bench zap RUNS URL | play SECONDS URL\n");
+    const QStringList modes{QStringLiteral("zap"), QStringLiteral("play"), QStringLiteral("cycle")};
+    if (args.size() != 4 || !modes.contains(args[1])) {
+        std::fprintf(stderr, "usage: player_bench zap RUNS URL | play SECONDS URL | cycle RUNS URL\n");
         return 2;
     }
     const int count = args[2].toInt();
@@ -124,6 +141,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    const bool cycling = args[1] == QLatin1String("cycle");
     // One run first, not counted: the first player of a process loads libmpv's
     // own libraries and shader caches.
     for (int run = -1; run < count; ++run) {
@@ -137,11 +155,13 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no frame\n");
             return 1;
         }
-        if (run >= 0)
+        if (run >= 0 && !cycling)
             std::printf("zap %.1f\n", ms);
-        std::fflush(stdout);
         closePage(page);
-        pause(300);
+        if (cycling && (run + 1) % 10 == 0)
+            std::printf("rss %d %.1f\n", run + 1, residentMegabytes());
+        std::fflush(stdout);
+        pause(cycling ? 50 : 300);
     }
     return 0;
 }

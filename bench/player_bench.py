@@ -7,6 +7,8 @@
    start to its "first video frame shown", alternately in the same run.
 2. Playing: CPU (share of one core) and RSS while the stream plays, beside
    `mpv --vo=gpu --gpu-sw=yes` in a window of the same size (1280x720).
+3. Memory over 50 openings and closings of the page (each until its first
+   frame): resident memory after every tenth.
 
 Usage (under an X display, e.g. xvfb-run -a -s "-screen 0 1280x800x24"):
     bench/player_bench.py BUILD_DIR [RUNS]
@@ -117,4 +119,7 @@ with tempfile.TemporaryDirectory() as tmp:
     print(f"  telvora cpu {t_cpu:.2f}  rss {t_rss:.0f} MB")
     print(f"  mpv     cpu {m_cpu:.2f}  rss {m_rss:.0f} MB")
     print(f"  cpu ratio telvora/mpv: {t_cpu / m_cpu:.2f} (aim <= 1.15)")
+    out = subprocess.run([player_bench, "cycle", "50", url], capture_output=True, text=True, timeout=600)
+    rss = [line.split() for line in out.stdout.splitlines() if line.startswith("rss ")]
+    print("Open and close 50 times: RSS after " + ", ".join(f"{n} runs {float(mb):.0f} MB" for _, n, mb in rss))
     server.shutdown()

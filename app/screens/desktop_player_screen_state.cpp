@@ -77,7 +77,7 @@ void DesktopPlayerScreenState::dispose()
 QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
 {
     // After each wait the page may be gone: `self` says whether this object
-    // still exists, and isMounted() whether its page is still shown. Once the
+    // still exists, and mounted() whether its page is still shown. Once the
     // page has closed, the attempt changes nothing, creates no player and
     // starts no fallback; the player it made was released by dispose.
     const QPointer<DesktopPlayerScreenState> self(this);
@@ -88,14 +88,14 @@ QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
     // The player of the previous attempt goes first.
     if (m_isPlayerCreated) {
         const std::shared_ptr<mpv::MpvPlayer> previous = m_player;
-        QString releaseError;
+        std::optional<QString> releaseError;
         try {
             co_await previous->release();
         } catch (const std::exception &e) {
             releaseError = QString::fromUtf8(e.what());
         }
-        if (!releaseError.isNull())
-            print(QStringLiteral("Error disposing existing player: ") + releaseError);
+        if (releaseError)
+            print(QStringLiteral("Error disposing existing player: ") + *releaseError);
         if (!self)
             co_return;
         setPlayerCreated(false);

@@ -51,7 +51,6 @@ public:
     bool hasError() const { return m_hasError; }
     bool isInitialized() const { return m_isInitialized; }
     bool isPlayerCreated() const { return m_isPlayerCreated; }
-    bool isMounted() const { return m_mounted; }
     std::shared_ptr<mpv::MpvPlayer> player() const { return m_player; }
     mpv::MpvVideoController *videoController() const { return m_videoController; }
     View view() const;

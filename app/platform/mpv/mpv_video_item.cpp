@@ -243,7 +243,7 @@ QSize MpvVideoItem::textureSize() const
     const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     QSize pixels = (pictureRect().size() * ratio).toSize().expandedTo(QSize(1, 1));
     const QSize video = videoSize();
-    if (video.isValid() && video.width() < pixels.width() && video.height() < pixels.height())
+    if (!video.isEmpty() && video.width() < pixels.width() && video.height() < pixels.height())
         pixels = video;
     return pixels;
 }
@@ -257,7 +257,7 @@ QSGNode *MpvVideoItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     auto *node = static_cast<MpvVideoNode *>(oldNode);
     if (!node)
         node = new MpvVideoNode(window(), m_relay);
-    node->synchronize(renderCore(), textureSize(), videoSize().isValid());
+    node->synchronize(renderCore(), textureSize(), !videoSize().isEmpty());
     node->setRect(pictureRect());
     return node;
 }
