@@ -121,5 +121,6 @@ with tempfile.TemporaryDirectory() as tmp:
     print(f"  cpu ratio telvora/mpv: {t_cpu / m_cpu:.2f} (aim <= 1.15)")
     out = subprocess.run([player_bench, "cycle", "50", url], capture_output=True, text=True, timeout=600)
     rss = [line.split() for line in out.stdout.splitlines() if line.startswith("rss ")]
-    print("Open and close 50 times: RSS after " + ", ".join(f"{n} runs {float(mb):.0f} MB" for _, n, mb in rss))
+    print("Open and close 50 times, RSS: " + ", ".join(
+        f"{'after warm-up' if n == '0' else 'after ' + n} {float(mb):.0f} MB" for _, n, mb in rss))
     server.shutdown()
