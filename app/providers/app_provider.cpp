@@ -1,7 +1,134 @@
 #include "app_provider.h"
 
+#include "data/featured_channels_data.h"
+#include "utils/generic_exception.h"
+
+#include <QHash>
+#include <QPointer>
+
 namespace telvora {
 
-AppProvider::AppProvider(QObject *parent) : ChangeNotifier(parent) {}
+AppProvider::AppProvider(QObject *parent) : AppProvider(ApiService(), FirebaseService(), parent) {}
+
+AppProvider::AppProvider(ApiService apiService, FirebaseService firebaseService, QObject *parent)
+    : ChangeNotifier(parent), m_apiService(std::move(apiService)), m_firebaseService(std::move(firebaseService))
+{
+}
+
+QList<ChannelGroup> AppProvider::groupedChannels() const
+{
+    QList<ChannelGroup> groups;
+    QHash<QString, qsizetype> groupIndex;
+    // Playlists list a category's channels mostly together: try the last group first.
+    qsizetype last = -1;
+    for (const Channel &channel : m_channels) {
+        if (last < 0 || groups[last].category != channel.category()) {
+            const auto it = groupIndex.constFind(channel.category());
+            if (it != groupIndex.constEnd()) {
+                last = *it;
+            } else {
+                last = groups.size();
+                groupIndex.insert(channel.category(), last);
+                groups.append(ChannelGroup{channel.category(), {}});
+            }
+        }
+        groups[last].channels.append(channel);
+    }
+    return groups;
+}
+
+QCoro::Task<> AppProvider::loadChannels()
+{
+    m_isLoading = true;
+    m_error.clear();
+    notifyListeners();
+
+    // The provider may go while a wait runs (its screen closed at exit): after
+    // each wait, carry on only while it exists.
+    QPointer<AppProvider> self(this);
+    std::optional<QList<Channel>> downloaded;
+    QString failure;
+    try {
+        downloaded = co_await m_apiService.fetchMalayalamChannels();
+    } catch (const std::exception &error) {
+        failure = errorText(error);
+    }
+    if (!self)
+        co_return;
+
+    if (downloaded) {
+        setChannels(*std::move(downloaded));
+        // Installed before the remote lookup: readers meanwhile see the built-in entry.
+        setFeaturedChannels(getFeaturedChannels());
+        const std::optional<QString> remoteAddress = co_await m_firebaseService.fetchWorldCupStreamUrl();
+        if (!self)
+            co_return;
+        applyEventChannelAddress(remoteAddress);
+    } else {
+        m_error = failure;
+    }
+
+    m_isLoading = false;
+    notifyListeners();
+}
+
+void AppProvider::startLoadingChannels()
+{
+    // The task runs on by itself once its handle is dropped.
+    loadChannels();
+}
+
+void AppProvider::applyEventChannelAddress(const std::optional<QString> &remoteAddress)
+{
+    const auto event = std::find_if(m_featuredChannels.begin(), m_featuredChannels.end(),
+                                    [](const Channel &channel) { return channel.id() == eventChannelId; });
+    if (event == m_featuredChannels.end())
+        return;
+    const Channel old = *event;
+    QString streamUrl;
+    if (remoteAddress && !remoteAddress->isEmpty())
+        streamUrl = *remoteAddress;
+    else if (old.fallbackUrl())
+        streamUrl = *old.fallbackUrl(); // the fallback then serves as both addresses
+    else
+        return;
+    *event = Channel(old.id(), old.name(), old.logoUrl(), streamUrl, old.fallbackUrl(), old.category(),
+                     old.bannerUrl());
+    m_featuredChannelsForQml.reset();
+}
+
+void AppProvider::setChannels(QList<Channel> channels)
+{
+    m_channels = std::move(channels);
+    m_channelsForQml.reset();
+}
+
+void AppProvider::setFeaturedChannels(QList<Channel> featured)
+{
+    m_featuredChannels = std::move(featured);
+    m_featuredChannelsForQml.reset();
+}
+
+QVariantList AppProvider::channelsForQml() const
+{
+    if (!m_channelsForQml)
+        m_channelsForQml = toVariantList(m_channels);
+    return *m_channelsForQml;
+}
+
+QVariantList AppProvider::featuredChannelsForQml() const
+{
+    if (!m_featuredChannelsForQml)
+        m_featuredChannelsForQml = toVariantList(m_featuredChannels);
+    return *m_featuredChannelsForQml;
+}
+
+QVariantList AppProvider::groupedChannelsForQml() const
+{
+    QVariantList groups;
+    for (const ChannelGroup &group : groupedChannels())
+        groups.append(QVariant::fromValue(group));
+    return groups;
+}
 
 } // namespace telvora
