@@ -1,0 +1,134 @@
+// The event channel's address from the remote document, through the real HTTP
+// client against a local server: the document's forms, the quiet failures and
+// the ones that print a console line.
+
+#include "console_capture.h"
+#include "http_test_server.h"
+#include "run_task.h"
+#include "services/firebase_service.h"
+
+#include <QTest>
+
+using namespace telvora;
+
+Q_DECLARE_METATYPE(HttpTestServer::Response)
+
+namespace {
+
+const QString consolePrefix = QStringLiteral("Error fetching from Firebase: ");
+const QString documentPath = QStringLiteral("/worldcup.json");
+
+HttpTestServer::Response response(int status, QByteArray contentType, QByteArray body)
+{
+    HttpTestServer::Response r;
+    r.status = status;
+    r.contentType = std::move(contentType);
+    r.body = std::move(body);
+    return r;
+}
+
+} // namespace
+
+class RemoteAddressTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lookup_data()
+    {
+        QTest::addColumn<HttpTestServer::Response>("answer");
+        QTest::addColumn<QVariant>("address"); // a string, or invalid for nothing
+        QTest::addColumn<QString>("consoleLine"); // empty: no line; else the line's start
+
+        const QVariant nothing;
+        const QString parseError = consolePrefix + QStringLiteral("[json.exception.parse_error");
+        QTest::newRow("object with streamUrl")
+            << response(200, "application/json", "{\"streamUrl\":\"https://live/x.m3u8\",\"other\":1}")
+            << QVariant("https://live/x.m3u8") << "";
+        QTest::newRow("bare string") << response(200, "application/json", "\"https://live/y.m3u8\"")
+                                     << QVariant("https://live/y.m3u8") << "";
+        QTest::newRow("empty string") << response(200, "application/json", "\"\"") << QVariant("") << "";
+        QTest::newRow("non-ASCII address, UTF-8 without charset")
+            << response(200, "application/json", "\"https://live/\xe0\xb4\xae\"") << QVariant(QStringLiteral("https://live/\u0d2e"))
+            << "";
+        QTest::newRow("null") << response(200, "application/json", "null") << nothing << "";
+        QTest::newRow("number") << response(200, "application/json", "42") << nothing << "";
+        QTest::newRow("array") << response(200, "application/json", "[\"https://a\"]") << nothing << "";
+        QTest::newRow("object without streamUrl") << response(200, "application/json", "{\"url\":\"https://a\"}") << nothing
+                                                  << "";
+        QTest::newRow("401") << response(401, "application/json", "{\"error\":\"Permission denied\"}") << nothing << "";
+        QTest::newRow("404 with a valid document") << response(404, "application/json", "\"https://a\"") << nothing << "";
+        QTest::newRow("streamUrl is a number")
+            << response(200, "application/json", "{\"streamUrl\":5}") << nothing
+            << consolePrefix + QStringLiteral("the value of streamUrl is not a string but number");
+        QTest::newRow("streamUrl is null")
+            << response(200, "application/json", "{\"streamUrl\":null}") << nothing
+            << consolePrefix + QStringLiteral("the value of streamUrl is not a string but null");
+        QTest::newRow("HTML page with status 200")
+            << response(200, "text/html", "<html><body>Oops</body></html>") << nothing << parseError;
+        QTest::newRow("0-byte body") << response(200, "application/json", "") << nothing << parseError;
+        QTest::newRow("JSON cut short") << response(200, "application/json", "{\"streamUrl\":\"https://a") << nothing
+                                        << parseError;
+        QTest::newRow("invalid UTF-8")
+            << response(200, "application/json", "\"\xff\"") << nothing
+            << consolePrefix + QStringLiteral("The response body is not valid UTF-8 text");
+        HttpTestServer::Response cut = response(200, "application/json", "{\"streamUrl\":\"https://live/z.m3u8\"}");
+        cut.dropAfterBytes = 10;
+        QTest::newRow("connection dropped mid-body") << cut << nothing << consolePrefix + QStringLiteral("Connection closed");
+        HttpTestServer::Response slow = response(200, "application/json", "\"https://slow\"");
+        slow.delayMs = 300;
+        QTest::newRow("slow answer") << slow << QVariant("https://slow") << "";
+    }
+
+    void lookup()
+    {
+        QFETCH(HttpTestServer::Response, answer);
+        QFETCH(QVariant, address);
+        QFETCH(QString, consoleLine);
+        HttpTestServer server;
+        server.setResponse(documentPath, answer);
+        ConsoleCapture console;
+
+        const std::optional<QString> result = runTask(FirebaseService(server.url("/")).fetchWorldCupStreamUrl());
+
+        QCOMPARE(result.has_value(), address.isValid());
+        if (result)
+            QCOMPARE(*result, address.toString());
+        const QStringList lines = console.linesStartingWith(consolePrefix);
+        if (consoleLine.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+        } else {
+            QCOMPARE(lines.size(), 1);
+            QVERIFY2(lines[0].startsWith(consoleLine), qPrintable(lines[0]));
+        }
+        QCOMPARE(server.requestCount(documentPath), 1);
+    }
+
+    void noConnectionPrintsLine()
+    {
+        HttpTestServer server;
+        const QUrl root = server.url("/");
+        server.stop();
+        ConsoleCapture console;
+        QCOMPARE(runTask(FirebaseService(root).fetchWorldCupStreamUrl()), std::nullopt);
+        QCOMPARE(console.linesStartingWith(consolePrefix), QStringList{consolePrefix + QStringLiteral("Connection refused")});
+    }
+
+    void documentAddress_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<QString>("document");
+        QTest::newRow("bare root") << "https://db.example.com" << "https://db.example.com/worldcup.json";
+        QTest::newRow("root with a slash") << "https://db.example.com/" << "https://db.example.com/worldcup.json";
+        QTest::newRow("root below a path") << "http://127.0.0.1:8080/db/" << "http://127.0.0.1:8080/db/worldcup.json";
+    }
+
+    void documentAddress()
+    {
+        QFETCH(QString, root);
+        QFETCH(QString, document);
+        QCOMPARE(FirebaseService(QUrl(root)).documentUrl(), QUrl(document));
+    }
+};
+
+QTEST_GUILESS_MAIN(RemoteAddressTest)
+#include "tst_catalogue_remote_address.moc"
