@@ -16,9 +16,9 @@
 
 namespace {
 
-std::string utf8(const QString &text)
+std::string utf8(QStringView text)
 {
-    return text.toStdString();
+    return text.toUtf8().toStdString();
 }
 
 std::string jsonLine(const telvora::Channel &channel)

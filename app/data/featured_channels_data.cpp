@@ -9,9 +9,10 @@ namespace {
 Channel featured(const char *id, const char *name, const char *category, const char *stream,
                  const char *logo, const char *banner, const char *fallback = nullptr)
 {
+    const QString fallbackUrl = QString::fromUtf8(fallback);
     return Channel(QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(logo),
                    QString::fromUtf8(stream),
-                   fallback ? std::optional<QString>(QString::fromUtf8(fallback)) : std::nullopt,
+                   fallback ? std::optional<QStringView>(fallbackUrl) : std::nullopt,
                    QString::fromUtf8(category), QString::fromUtf8(banner));
 }
 

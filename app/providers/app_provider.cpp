@@ -3,7 +3,8 @@
 #include "data/featured_channels_data.h"
 #include "utils/generic_exception.h"
 
-#include <QHash>
+#include <string_view>
+#include <unordered_map>
 #include <QPointer>
 
 namespace telvora {
@@ -18,21 +19,15 @@ AppProvider::AppProvider(ApiService apiService, FirebaseService firebaseService,
 QList<ChannelGroup> AppProvider::groupedChannels() const
 {
     QList<ChannelGroup> groups;
-    QHash<QString, qsizetype> groupIndex;
-    // Playlists list a category's channels mostly together: try the last group first.
-    qsizetype last = -1;
+    // Keys view the categories of m_channels, which outlive this call.
+    std::unordered_map<std::u16string_view, qsizetype> groupIndex;
     for (const Channel &channel : m_channels) {
-        if (last < 0 || groups[last].category != channel.category()) {
-            const auto it = groupIndex.constFind(channel.category());
-            if (it != groupIndex.constEnd()) {
-                last = *it;
-            } else {
-                last = groups.size();
-                groupIndex.insert(channel.category(), last);
-                groups.append(ChannelGroup{channel.category(), {}});
-            }
-        }
-        groups[last].channels.append(channel);
+        const QStringView category = channel.category();
+        const auto [it, isNew] = groupIndex.try_emplace(std::u16string_view(category.utf16(), size_t(category.size())),
+                                                        groups.size());
+        if (isNew)
+            groups.append(ChannelGroup{category.toString(), {}});
+        groups[it->second].channels.append(channel);
     }
     return groups;
 }
@@ -85,7 +80,7 @@ void AppProvider::applyEventChannelAddress(const std::optional<QString> &remoteA
     if (event == m_featuredChannels.end())
         return;
     const Channel old = *event;
-    QString streamUrl;
+    QStringView streamUrl;
     if (remoteAddress && !remoteAddress->isEmpty())
         streamUrl = *remoteAddress;
     else if (old.fallbackUrl())

@@ -2,11 +2,35 @@
 
 #include "utils/whitespace.h"
 
+#include <bit>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace telvora::m3u {
 
 namespace {
 
 constexpr QStringView entryTag = u"#EXTINF:";
+
+// The first CR or LF in [p, end), or end. Eight characters at a time where the
+// processor allows: finding line ends is most of the work of a pass.
+const char16_t *findLineBreak(const char16_t *p, const char16_t *end)
+{
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; end - p >= 8; p += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf));
+        if (const unsigned mask = unsigned(_mm_movemask_epi8(hits)))
+            return p + std::countr_zero(mask) / 2; // two mask bits per character
+    }
+#endif
+    while (p < end && *p != u'\n' && *p != u'\r')
+        ++p;
+    return p;
+}
 
 // Walks the lines of a text one by one. A line ends at LF, CRLF or a lone CR;
 // a terminator at the very end gives no extra empty line.
@@ -19,9 +43,7 @@ public:
         if (m_pos == m_end)
             return std::nullopt;
         const char16_t *begin = m_pos;
-        const char16_t *p = begin;
-        while (p < m_end && *p != u'\n' && *p != u'\r')
-            ++p;
+        const char16_t *p = findLineBreak(begin, m_end);
         const QStringView line(begin, p);
         if (p < m_end && *p == u'\r' && p + 1 < m_end && p[1] == u'\n')
             ++p;
@@ -99,7 +121,7 @@ QStringView displayName(QStringView line)
     return trimWhitespace(line.sliced(comma + 1));
 }
 
-QList<Channel> parseM3u(QStringView content)
+QList<Channel> parseM3u(const QString &content)
 {
     QList<Channel> channels;
     M3uAttributes attributes;
@@ -116,7 +138,7 @@ QList<Channel> parseM3u(QStringView content)
             if (!isExcludedName(name) && !url.isEmpty() && !url.startsWith(u'#')) {
                 attributes.clear();
                 collectAttributes(entry, attributes);
-                channels.append(Channel::fromM3uEntry(attributes, name, url));
+                channels.append(Channel::fromM3uEntry(attributes, name, url, content));
             }
         }
         line = following;

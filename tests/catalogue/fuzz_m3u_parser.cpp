@@ -34,7 +34,9 @@ void compareWithReference(const QString &text, const QList<Channel> &channels)
         mismatch("channel count", text);
     for (qsizetype i = 0; i < channels.size(); ++i) {
         const Channel &c = channels[i];
-        if (reference::Entry{c.id(), c.name(), c.logoUrl(), c.streamUrl(), c.category()} != expected[i])
+        const reference::Entry actual{c.id().toString(), c.name().toString(), c.logoUrl().toString(),
+                                      c.streamUrl().toString(), c.category().toString()};
+        if (actual != expected[i])
             mismatch("channel fields", text);
     }
     for (const QString &line : reference::lines(text)) {

@@ -53,7 +53,8 @@ private slots:
         for (const auto &[key, value] : attributes) // views into the test data, which outlives the call
             map.set(key, value);
         const Channel channel = Channel::fromM3uEntry(map, name, url);
-        QCOMPARE((QStringList{channel.id(), channel.name(), channel.logoUrl(), channel.streamUrl(), channel.category()}),
+        QCOMPARE((QStringList{channel.id().toString(), channel.name().toString(), channel.logoUrl().toString(),
+                              channel.streamUrl().toString(), channel.category().toString()}),
                  expected);
         QVERIFY(!channel.fallbackUrl());
         QVERIFY(!channel.bannerUrl());
@@ -61,19 +62,19 @@ private slots:
 
     void copiesShareOneRecord()
     {
-        const Channel channel("id", "Name", "", "http://s", std::nullopt, "News");
+        const Channel channel(u"id", u"Name", u"", u"http://s", std::nullopt, QStringLiteral("News"));
         const Channel copy = channel;
         QVERIFY(copy.sharesRecordWith(channel));
-        QVERIFY(!Channel("id", "Name", "", "http://s", std::nullopt, "News").sharesRecordWith(channel));
+        QVERIFY(!Channel(u"id", u"Name", u"", u"http://s", std::nullopt, QStringLiteral("News")).sharesRecordWith(channel));
     }
 
     void qmlSeesFieldsAsProperties()
     {
-        const Channel channel("id", "Name", "", "http://s", QStringLiteral("http://f"), "News");
+        const Channel channel(u"id", u"Name", u"", u"http://s", u"http://f", QStringLiteral("News"));
         const QMetaObject &meta = Channel::staticMetaObject;
         const auto read = [&](const char *name) { return meta.property(meta.indexOfProperty(name)).readOnGadget(&channel); };
         QCOMPARE(read("name").toString(), QStringLiteral("Name"));
-        QCOMPARE(read("fallbackUrl").toString(), QStringLiteral("http://f"));
+        QCOMPARE(read("fallbackUrl").toString(), u"http://f");
         QVERIFY(!read("bannerUrl").isValid()); // absent: undefined in QML
     }
 
@@ -112,12 +113,12 @@ private slots:
         QCOMPARE(channel.name(), name);
         QCOMPARE(channel.category(), category);
 
-        const QUrl stream(channel.streamUrl());
+        const QUrl stream(channel.streamUrl().toString());
         QCOMPARE(stream.scheme(), streamScheme);
         QVERIFY(stream.path().endsWith(QLatin1String(".m3u8")));
-        QCOMPARE(QUrl(channel.logoUrl()).path().endsWith(logoSuffix), true);
+        QCOMPARE(QUrl(channel.logoUrl().toString()).path().endsWith(logoSuffix), true);
         QVERIFY(channel.bannerUrl());
-        const QString bannerFile = QUrl(*channel.bannerUrl()).fileName();
+        const QString bannerFile = QUrl(channel.bannerUrl()->toString()).fileName();
         if (bannerSuffix.isEmpty())
             QVERIFY2(!bannerFile.contains(u'.'), qPrintable(bannerFile));
         else
@@ -126,7 +127,7 @@ private slots:
         if (id == QLatin1String("fifa_world_cup_2026")) {
             QCOMPARE(*channel.bannerUrl(), channel.logoUrl());
             QVERIFY(channel.fallbackUrl());
-            const QUrl fallback(*channel.fallbackUrl());
+            const QUrl fallback(channel.fallbackUrl()->toString());
             QCOMPARE(fallback.scheme(), QStringLiteral("https"));
             QVERIFY(fallback.path().endsWith(QLatin1String(".woff2")));
             QVERIFY(fallback.hasQuery());
@@ -144,7 +145,7 @@ private slots:
         QList<Channel> first = getFeaturedChannels();
         const QList<Channel> second = getFeaturedChannels();
         QVERIFY(!first[0].sharesRecordWith(second[0]));
-        first[0] = Channel("changed", "Changed", "", "http://x", std::nullopt, "X");
+        first[0] = Channel(u"changed", u"Changed", u"", u"http://x", std::nullopt, QStringLiteral("X"));
         QCOMPARE(second[0].id(), QStringLiteral("fifa_world_cup_2026"));
         QCOMPARE(getFeaturedChannels()[0].id(), QStringLiteral("fifa_world_cup_2026"));
     }

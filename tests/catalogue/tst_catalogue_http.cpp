@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(outcome.error, QString());
         QStringList actual;
         for (const Channel &channel : outcome.channels)
-            actual << channel.name();
+            actual << channel.name().toString();
         QCOMPARE(actual, names);
     }
 

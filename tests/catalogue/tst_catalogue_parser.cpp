@@ -15,7 +15,8 @@ QStringList describe(const QList<Channel> &channels)
 {
     QStringList out;
     for (const Channel &c : channels) {
-        QString line = QStringList{c.id(), c.name(), c.logoUrl(), c.streamUrl(), c.category()}.join(u'|');
+        QString line = QStringList{c.id().toString(), c.name().toString(), c.logoUrl().toString(),
+                                   c.streamUrl().toString(), c.category().toString()}.join(u'|');
         if (c.fallbackUrl() || c.bannerUrl())
             line += QStringLiteral("|unexpected fallback or banner");
         out << line;
@@ -105,6 +106,20 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, name);
         QCOMPARE(m3u::displayName(line).toString(), name);
+    }
+
+    // Channels share the playlist's characters: they must keep them alive when
+    // the text they were read from is gone.
+    void channelsOutliveTheirText()
+    {
+        QList<Channel> channels;
+        {
+            QString text = QStringLiteral("#EXTINF:-1 tvg-id=\"a.in\" group-title=\"News\",Name\nhttp://s/a\n");
+            text.detach();
+            channels = m3u::parseM3u(text);
+            text.fill(u'x'); // a writer of the old string must not change the channels either
+        }
+        QCOMPARE(describe(channels), QStringList{"a.in|Name||http://s/a|News"});
     }
 
     // Random bytes read as UTF-8 and as Latin-1: whatever comes out must be what

@@ -15,7 +15,8 @@ QList<reference::Entry> entriesOf(const QList<Channel> &channels)
 {
     QList<reference::Entry> entries;
     for (const Channel &channel : channels)
-        entries.append({channel.id(), channel.name(), channel.logoUrl(), channel.streamUrl(), channel.category()});
+        entries.append({channel.id().toString(), channel.name().toString(), channel.logoUrl().toString(),
+                        channel.streamUrl().toString(), channel.category().toString()});
     return entries;
 }
 

@@ -75,7 +75,7 @@ QStringList names(const QList<Channel> &channels)
 {
     QStringList out;
     for (const Channel &channel : channels)
-        out << channel.name();
+        out << channel.name().toString();
     return out;
 }
 
