@@ -71,15 +71,16 @@ private:
     QVariant bannerUrlVariant() const;
 
     struct Record {
-        QString source;  // shared text that fields may view
-        QString ownText; // the fields not found in source, one after another
+        // First, beside the reference count: grouping reads only this field.
+        QStringView category;
         QStringView id;
         QStringView name;
         QStringView logoUrl;
         QStringView streamUrl;
         std::optional<QStringView> fallbackUrl;
-        QStringView category;
         std::optional<QStringView> bannerUrl;
+        QString source;  // shared text that fields may view
+        QString ownText; // the fields not found in source, one after another
     };
     std::shared_ptr<const Record> d;
 };

@@ -3,11 +3,26 @@
 #include "data/featured_channels_data.h"
 #include "utils/generic_exception.h"
 
-#include <string_view>
-#include <unordered_map>
 #include <QPointer>
+#include <unordered_map>
 
 namespace telvora {
+
+namespace {
+
+// FNV-1a over the UTF-16 units: category names are short, and this is several
+// times cheaper than the general-purpose string hashes.
+struct CategoryHash {
+    size_t operator()(QStringView text) const noexcept
+    {
+        size_t hash = 14695981039346656037ull;
+        for (const QChar c : text)
+            hash = (hash ^ c.unicode()) * 1099511628211ull;
+        return hash;
+    }
+};
+
+} // namespace
 
 AppProvider::AppProvider(QObject *parent) : AppProvider(ApiService(), FirebaseService(), parent) {}
 
@@ -20,13 +35,11 @@ QList<ChannelGroup> AppProvider::groupedChannels() const
 {
     QList<ChannelGroup> groups;
     // Keys view the categories of m_channels, which outlive this call.
-    std::unordered_map<std::u16string_view, qsizetype> groupIndex;
+    std::unordered_map<QStringView, qsizetype, CategoryHash> groupIndex;
     for (const Channel &channel : m_channels) {
-        const QStringView category = channel.category();
-        const auto [it, isNew] = groupIndex.try_emplace(std::u16string_view(category.utf16(), size_t(category.size())),
-                                                        groups.size());
+        const auto [it, isNew] = groupIndex.try_emplace(channel.category(), groups.size());
         if (isNew)
-            groups.append(ChannelGroup{category.toString(), {}});
+            groups.append(ChannelGroup{channel.category().toString(), {}});
         groups[it->second].channels.append(channel);
     }
     return groups;
