@@ -50,12 +50,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "m3u-dump: cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
         return 2;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         std::fprintf(stderr, "m3u-dump: cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
         return 2;
     }
     const QString text = QString::fromUtf8(bytes);
+    bytes = QByteArray(); // parsing needs only the text
     for (const telvora::Channel &channel : telvora::m3u::parseM3u(text)) {
         const std::string line = jsonLine(channel);
         std::fwrite(line.data(), 1, line.size(), stdout);
