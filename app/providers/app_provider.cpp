@@ -4,6 +4,7 @@
 #include "utils/generic_exception.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <unordered_map>
 
 namespace telvora {

@@ -13,7 +13,8 @@ namespace telvora::m3u {
 // case, directly followed by a line that is neither blank nor a directive
 // ("#..."): that next line is the stream address. Everything else is passed
 // over. Lines end at LF, CRLF or a lone CR. One pass over the text; never fails.
-// The channels share the content's characters instead of copying them.
+// The channels share the content's characters instead of copying them, so the
+// content must own its characters (not come from QString::fromRawData).
 QList<Channel> parseM3u(const QString &content);
 
 // Every name="value" attribute of an entry line, matched left to right without
