@@ -48,6 +48,8 @@ void closeWindowOnTerminationSignals(MainWindow *window)
     sigaction(SIGINT, &action, nullptr);
 }
 
+} // namespace
+
 void installMenu(const InterfaceFile &ui, MainWindow *window)
 {
     for (const InterfaceFile::Menu &menu : ui.menus) {
@@ -64,8 +66,6 @@ void installMenu(const InterfaceFile &ui, MainWindow *window)
         }
     }
 }
-
-} // namespace
 
 int applicationMain(int argc, char **argv)
 {
@@ -93,10 +93,14 @@ int applicationMain(int argc, char **argv)
     window->awakeFromNib();
     delegate.applicationDidFinishLaunching();
     closeWindowOnTerminationSignals(window.get());
-    window->show();
+    // Shown once App has put its first page in (or said why it could not), so
+    // that the first frame the user sees is the application's, not an empty window.
+    HostViewController *controller = window->contentViewController();
+    QObject::connect(controller, &HostViewController::started, window.get(), &QWindow::show);
+    QObject::connect(controller, &HostViewController::startFailedWith, window.get(), &QWindow::show);
 
     const int status = application.exec();
-    const bool startFailed = window->contentViewController()->startFailed();
+    const bool startFailed = controller->startFailed();
     window.reset();
     if (status != 0)
         return status;

@@ -1,7 +1,6 @@
 #include "splash_screen_state.h"
 
 #include <QParallelAnimationGroup>
-#include <QPauseAnimation>
 #include <QPointF>
 #include <QVariantAnimation>
 
@@ -38,8 +37,12 @@ void SplashScreenState::init()
         emit opacityChanged();
     });
 
-    // The group ends with its longest member, the delay.
-    auto *delay = new QPauseAnimation(replaceDelayMs, m_timeline);
+    // The group ends with its longest member, the delay. A plain animation rather
+    // than a pause, so the delay runs on the same animation clock as the fade.
+    auto *delay = new QVariantAnimation(m_timeline);
+    delay->setDuration(replaceDelayMs);
+    delay->setStartValue(0);
+    delay->setEndValue(1);
     connect(m_timeline, &QAbstractAnimation::finished, this, &SplashScreenState::replaceWithHome);
 
     m_timeline->addAnimation(m_controller);

@@ -1,5 +1,7 @@
 #include "driven_animation_clock.h"
 
+#include <QCoreApplication>
+
 DrivenAnimationClock::DrivenAnimationClock()
 {
     install();
@@ -12,10 +14,13 @@ DrivenAnimationClock::~DrivenAnimationClock()
 
 void DrivenAnimationClock::advanceBy(qint64 milliseconds)
 {
+    // Animations started since the last step register with the clock through queued calls.
+    QCoreApplication::processEvents();
     while (milliseconds > 0) {
         const qint64 step = qMin<qint64>(16, milliseconds);
         m_elapsed += step;
         milliseconds -= step;
         advance();
+        QCoreApplication::processEvents();
     }
 }

@@ -1,0 +1,94 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+// The real program, as a user starts it: from the bundle, in a window on the
+// test's X display. These tests need the display that scripts/test provides.
+class HostProcessTest : public QObject {
+    Q_OBJECT
+
+    QString bundle = qEnvironmentVariable("TELVORA_TEST_BUNDLE");
+
+    static bool windowIsMapped(const QString &title)
+    {
+        QProcess tree;
+        tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+        tree.waitForFinished(5000);
+        return QString::fromUtf8(tree.readAllStandardOutput()).contains(u'"' + title + u'"');
+    }
+
+    static bool waitFor(const std::function<bool()> &condition, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            if (condition())
+                return true;
+            QTest::qWait(100);
+        }
+        return condition();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!bundle.isEmpty(), "TELVORA_TEST_BUNDLE is not set");
+        QVERIFY(QFile::exists(bundle + "/bin/telvora"));
+        QVERIFY(QFile::exists(bundle + "/lib/libApp.so"));
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X display (run through scripts/test)");
+    }
+
+    void hostDoesNotLinkApp()
+    {
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {bundle + "/bin/telvora"});
+        QVERIFY(ldd.waitForFinished(10000));
+        const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
+        QVERIFY(linked.contains(QStringLiteral("libmpv")));
+        QVERIFY2(!linked.contains(QStringLiteral("libApp")), qPrintable(linked));
+    }
+
+    void startsInItsWindowAndEndsWithStatusZeroWhenClosed()
+    {
+        QProcess app;
+        app.setProcessChannelMode(QProcess::SeparateChannels);
+        app.start(bundle + "/bin/telvora", {});
+        QVERIFY(app.waitForStarted());
+        QVERIFY2(waitFor([] { return windowIsMapped(QStringLiteral("Telvora")); }, 15000), "no Telvora window");
+        QTest::qWait(500);
+        QCOMPARE(app.state(), QProcess::Running);
+        ::kill(pid_t(app.processId()), SIGTERM); // closes the window like the user would
+        QVERIFY(app.waitForFinished(10000));
+        const QString console = QString::fromUtf8(app.readAllStandardError());
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(app.exitCode() == 0, qPrintable(console));
+        QVERIFY2(!console.contains(QStringLiteral("cannot start")), qPrintable(console));
+    }
+
+    void withoutAppItSaysSoAndFails()
+    {
+        QTemporaryDir copy;
+        QVERIFY(QDir(copy.path()).mkpath(QStringLiteral("bin")));
+        QVERIFY(QFile::copy(bundle + "/bin/telvora", copy.path() + "/bin/telvora"));
+        QProcess app;
+        app.start(copy.path() + "/bin/telvora", {});
+        QVERIFY(app.waitForStarted());
+        QString console;
+        QVERIFY(waitFor([&] {
+            console += QString::fromUtf8(app.readAllStandardError());
+            return console.contains(QStringLiteral("Telvora cannot start: The application library App could not be loaded"));
+        }, 15000));
+        QCOMPARE(app.state(), QProcess::Running); // the message is shown in the window until it is closed
+        ::kill(pid_t(app.processId()), SIGTERM);
+        QVERIFY(app.waitForFinished(10000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(HostProcessTest)
+#include "tst_host_process.moc"

@@ -1,0 +1,78 @@
+#include "driven_animation_clock.h"
+#include "screens/splash_screen_state.h"
+
+#include <QtTest>
+
+using telvora::SplashScreenState;
+
+// The splash timeline, on a clock the test drives: fade in over 2 s on the
+// ease-in-out curve, full opacity from 2 s on, replacement at 3 s from init.
+class SplashTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fadeFollowsTheEaseInOutCurve_data()
+    {
+        QTest::addColumn<int>("elapsedMs");
+        QTest::addColumn<qreal>("expected");
+        const QEasingCurve curve = SplashScreenState::easeInOut();
+        QTest::newRow("start") << 0 << 0.0;
+        QTest::newRow("slow start") << 400 << curve.valueForProgress(0.2);
+        QTest::newRow("middle") << 1000 << 0.5;
+        QTest::newRow("slow end") << 1600 << curve.valueForProgress(0.8);
+        QTest::newRow("done at 2 s") << 2000 << 1.0;
+        QTest::newRow("stays after the fade") << 2900 << 1.0;
+    }
+    void fadeFollowsTheEaseInOutCurve()
+    {
+        QFETCH(int, elapsedMs);
+        QFETCH(qreal, expected);
+        DrivenAnimationClock clock;
+        SplashScreenState state;
+        state.init();
+        clock.advanceBy(elapsedMs);
+        QVERIFY2(qAbs(state.opacity() - expected) < 0.01,
+                 qPrintable(QStringLiteral("opacity %1, expected %2").arg(state.opacity()).arg(expected)));
+    }
+
+    void curveIsTheStandardCubic()
+    {
+        // cubic-bezier(0.42, 0, 0.58, 1): slow at both ends, symmetric about the middle.
+        const QEasingCurve curve = SplashScreenState::easeInOut();
+        QVERIFY(curve.valueForProgress(0.1) < 0.05);
+        QVERIFY(curve.valueForProgress(0.9) > 0.95);
+        QVERIFY(qAbs(curve.valueForProgress(0.3) + curve.valueForProgress(0.7) - 1.0) < 1e-3);
+    }
+
+    void replacesOnceAtThreeSecondsFromInit()
+    {
+        DrivenAnimationClock clock;
+        SplashScreenState state;
+        QSignalSpy replaced(&state, &SplashScreenState::replaceWithHome);
+        state.init();
+        state.init(); // a second init starts nothing new
+        clock.advanceBy(2990);
+        QCOMPARE(replaced.count(), 0);
+        clock.advanceBy(20);
+        QCOMPARE(replaced.count(), 1);
+        clock.advanceBy(5000);
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(state.opacity(), 1.0);
+    }
+
+    void destroyedBeforeTheDelayNeverReplaces()
+    {
+        DrivenAnimationClock clock;
+        int replaced = 0;
+        {
+            SplashScreenState state;
+            connect(&state, &SplashScreenState::replaceWithHome, this, [&] { ++replaced; });
+            state.init();
+            clock.advanceBy(1000);
+        }
+        clock.advanceBy(3000);
+        QCOMPARE(replaced, 0);
+    }
+};
+
+QTEST_MAIN(SplashTest)
+#include "tst_shell_splash.moc"
