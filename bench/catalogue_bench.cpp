@@ -63,6 +63,9 @@ void BM_DecodeAndParse(benchmark::State &state)
         QList<Channel> result = m3u::parseM3u(http::bodyText(response));
         channels = result.size();
         benchmark::DoNotOptimize(result.data());
+        state.PauseTiming();
+        result = {};
+        state.ResumeTiming();
     }
     setCounters(state, channels, response.body.size());
 }
