@@ -11,6 +11,7 @@
 #include <QTest>
 
 using namespace telvora;
+using Response = HttpTestServer::Response;
 
 Q_DECLARE_METATYPE(HttpTestServer::Response)
 
@@ -33,15 +34,6 @@ FetchOutcome fetch(const QUrl &url)
     } catch (const GenericException &e) {
         return {{}, e.text()};
     }
-}
-
-HttpTestServer::Response response(int status, QByteArray contentType, QByteArray body)
-{
-    HttpTestServer::Response r;
-    r.status = status;
-    r.contentType = std::move(contentType);
-    r.body = std::move(body);
-    return r;
 }
 
 } // namespace
@@ -109,12 +101,12 @@ private slots:
         QTest::addColumn<QString>("error");
 
         const QString failedToLoad = fetchFailed + QStringLiteral("Exception: Failed to load channels");
-        QTest::newRow("404") << response(404, "text/html", "<h1>Not Found</h1>") << failedToLoad;
-        QTest::newRow("204, empty") << response(204, "", "") << failedToLoad;
-        QTest::newRow("500 with a playlist body") << response(500, "audio/x-mpegurl", utf8Entry) << failedToLoad;
-        QTest::newRow("401") << response(401, "text/plain", "no") << failedToLoad;
+        QTest::newRow("404") << Response::of(404, "text/html", "<h1>Not Found</h1>") << failedToLoad;
+        QTest::newRow("204, empty") << Response::of(204, "", "") << failedToLoad;
+        QTest::newRow("500 with a playlist body") << Response::of(500, "audio/x-mpegurl", utf8Entry) << failedToLoad;
+        QTest::newRow("401") << Response::of(401, "text/plain", "no") << failedToLoad;
         QTest::newRow("declared UTF-8, invalid bytes")
-            << response(200, "audio/x-mpegurl; charset=utf-8", "#EXTINF:-1,Caf\xe9\nhttp://a\n")
+            << Response::of(200, "audio/x-mpegurl; charset=utf-8", "#EXTINF:-1,Caf\xe9\nhttp://a\n")
             << fetchFailed + QStringLiteral("The response body is not valid utf-8 text");
     }
 
@@ -133,7 +125,7 @@ private slots:
     void connectionFailures()
     {
         HttpTestServer server;
-        HttpTestServer::Response cut = response(200, "audio/x-mpegurl", utf8Entry.repeated(1000));
+        HttpTestServer::Response cut = Response::of(200, "audio/x-mpegurl", utf8Entry.repeated(1000));
         cut.dropAfterBytes = 5000;
         server.setResponse("/cut.m3u", cut);
         QCOMPARE(fetch(server.url("/cut.m3u")).error, fetchFailed + QStringLiteral("Connection closed"));
@@ -149,16 +141,16 @@ private slots:
         QTest::addColumn<QStringList>("names");
 
         QTest::newRow("UTF-8 without a charset")
-            << response(200, "audio/x-mpegurl", utf8Entry) << QStringList{QStringLiteral("മനോരമ News")};
+            << Response::of(200, "audio/x-mpegurl", utf8Entry) << QStringList{QStringLiteral("മനോരമ News")};
         QTest::newRow("Latin-1 bytes without a charset")
-            << response(200, "audio/x-mpegurl", "#EXTINF:-1,Caf\xe9 TV\r\nhttp://a\r\n") << QStringList{QStringLiteral("Café TV")};
+            << Response::of(200, "audio/x-mpegurl", "#EXTINF:-1,Caf\xe9 TV\r\nhttp://a\r\n") << QStringList{QStringLiteral("Café TV")};
         QTest::newRow("declared Latin-1")
-            << response(200, "audio/x-mpegurl; charset=iso-8859-1", "#EXTINF:-1,\xc3\xa9\nhttp://a\n")
+            << Response::of(200, "audio/x-mpegurl; charset=iso-8859-1", "#EXTINF:-1,\xc3\xa9\nhttp://a\n")
             << QStringList{QStringLiteral("Ã©")};
-        QTest::newRow("0-byte body") << response(200, "audio/x-mpegurl", "") << QStringList{};
+        QTest::newRow("0-byte body") << Response::of(200, "audio/x-mpegurl", "") << QStringList{};
         QTest::newRow("HTML error page with status 200")
-            << response(200, "text/html", "<html><body>Service unavailable, try later</body></html>") << QStringList{};
-        HttpTestServer::Response slow = response(200, "audio/x-mpegurl", utf8Entry);
+            << Response::of(200, "text/html", "<html><body>Service unavailable, try later</body></html>") << QStringList{};
+        HttpTestServer::Response slow = Response::of(200, "audio/x-mpegurl", utf8Entry);
         slow.delayMs = 300;
         QTest::newRow("slow answer") << slow << QStringList{QStringLiteral("മനോരമ News")};
     }
@@ -182,7 +174,7 @@ private slots:
         QByteArray garbage(512 * 1024, Qt::Uninitialized);
         QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(garbage.data()), garbage.size() / 4);
         HttpTestServer server;
-        server.setResponse("/mal.m3u", response(200, "application/octet-stream", garbage));
+        server.setResponse("/mal.m3u", Response::of(200, "application/octet-stream", garbage));
         QCOMPARE(fetch(server.url("/mal.m3u")).error, QString());
     }
 };

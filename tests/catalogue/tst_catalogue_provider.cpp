@@ -15,6 +15,7 @@
 #include <memory>
 
 using namespace telvora;
+using Response = HttpTestServer::Response;
 
 Q_DECLARE_METATYPE(HttpTestServer::Response)
 
@@ -23,16 +24,6 @@ namespace {
 const QString playlistPath = QStringLiteral("/iptv/languages/mal.m3u");
 const QString documentPath = QStringLiteral("/worldcup.json");
 const QString builtInFallback = QString::fromUtf8(settings::featuredFifaFallback);
-
-HttpTestServer::Response response(int status, QByteArray contentType, QByteArray body, int delayMs = 0)
-{
-    HttpTestServer::Response r;
-    r.status = status;
-    r.contentType = std::move(contentType);
-    r.body = std::move(body);
-    r.delayMs = delayMs;
-    return r;
-}
 
 QByteArray playlist(const QList<QPair<QByteArray, QByteArray>> &nameAndCategory)
 {
@@ -107,8 +98,8 @@ private slots:
     void successfulLoadNotifiesTwice()
     {
         Fixture f;
-        f.server.setResponse(playlistPath, response(200, "audio/x-mpegurl", threeChannels));
-        f.server.setResponse(documentPath, response(200, "application/json", "{\"streamUrl\":\"https://live/x.m3u8\"}"));
+        f.server.setResponse(playlistPath, Response::of(200, "audio/x-mpegurl", threeChannels));
+        f.server.setResponse(documentPath, Response::of(200, "application/json", "{\"streamUrl\":\"https://live/x.m3u8\"}"));
 
         QCoro::Task<> load = f.provider->loadChannels();
         // Flag set and listeners told before the first wait.
@@ -133,13 +124,13 @@ private slots:
         QTest::addColumn<HttpTestServer::Response>("document");
         QTest::addColumn<QString>("streamUrl"); // empty: the built-in fallback
 
-        QTest::newRow("remote address") << response(200, "application/json", "{\"streamUrl\":\"https://live/x.m3u8\"}")
+        QTest::newRow("remote address") << Response::of(200, "application/json", "{\"streamUrl\":\"https://live/x.m3u8\"}")
                                         << "https://live/x.m3u8";
-        QTest::newRow("bare string") << response(200, "application/json", "\"https://live/y.m3u8\"") << "https://live/y.m3u8";
-        QTest::newRow("empty string") << response(200, "application/json", "\"\"") << "";
-        QTest::newRow("null") << response(200, "application/json", "null") << "";
-        QTest::newRow("404") << response(404, "application/json", "null") << "";
-        QTest::newRow("not JSON") << response(200, "text/html", "<html></html>") << "";
+        QTest::newRow("bare string") << Response::of(200, "application/json", "\"https://live/y.m3u8\"") << "https://live/y.m3u8";
+        QTest::newRow("empty string") << Response::of(200, "application/json", "\"\"") << "";
+        QTest::newRow("null") << Response::of(200, "application/json", "null") << "";
+        QTest::newRow("404") << Response::of(404, "application/json", "null") << "";
+        QTest::newRow("not JSON") << Response::of(200, "text/html", "<html></html>") << "";
     }
 
     void eventChannelAddress()
@@ -147,7 +138,7 @@ private slots:
         QFETCH(HttpTestServer::Response, document);
         QFETCH(QString, streamUrl);
         Fixture f;
-        f.server.setResponse(playlistPath, response(200, "audio/x-mpegurl", threeChannels));
+        f.server.setResponse(playlistPath, Response::of(200, "audio/x-mpegurl", threeChannels));
         f.server.setResponse(documentPath, document);
         f.load();
 
@@ -171,8 +162,8 @@ private slots:
     void featuredListInstalledBeforeLookup()
     {
         Fixture f;
-        f.server.setResponse(playlistPath, response(200, "audio/x-mpegurl", threeChannels));
-        f.server.setResponse(documentPath, response(200, "application/json", "\"https://live/late.m3u8\"", 400));
+        f.server.setResponse(playlistPath, Response::of(200, "audio/x-mpegurl", threeChannels));
+        f.server.setResponse(documentPath, Response::of(200, "application/json", "\"https://live/late.m3u8\"", 400));
         QCoro::Task<> load = f.provider->loadChannels();
         QTRY_COMPARE(f.provider->channels().size(), 3);
         QCOMPARE(f.provider->featuredChannels().size(), 10);
@@ -186,7 +177,7 @@ private slots:
     void failedFirstLoad()
     {
         Fixture f;
-        f.server.setResponse(playlistPath, response(404, "text/html", "<h1>Not Found</h1>"));
+        f.server.setResponse(playlistPath, Response::of(404, "text/html", "<h1>Not Found</h1>"));
         f.load();
         QCOMPARE(f.provider->error(), QStringLiteral("Exception: Error fetching data: Exception: Failed to load channels"));
         QVERIFY(f.provider->channels().isEmpty());
@@ -200,7 +191,7 @@ private slots:
     void failedLoadKeepsEarlierLists()
     {
         Fixture f;
-        f.server.setResponse(playlistPath, response(200, "audio/x-mpegurl", threeChannels));
+        f.server.setResponse(playlistPath, Response::of(200, "audio/x-mpegurl", threeChannels));
         f.load();
         const QList<Channel> before = f.provider->channels();
 
@@ -221,7 +212,7 @@ private slots:
     void emptyPlaylist()
     {
         Fixture f;
-        f.server.setResponse(playlistPath, response(200, "audio/x-mpegurl", "#EXTM3U\n"));
+        f.server.setResponse(playlistPath, Response::of(200, "audio/x-mpegurl", "#EXTM3U\n"));
         f.load();
         QCOMPARE(f.provider->error(), QString());
         QVERIFY(f.provider->channels().isEmpty());
@@ -233,7 +224,7 @@ private slots:
     {
         Fixture f;
         f.server.setResponse(playlistPath,
-                             response(200, "audio/x-mpegurl",
+                             Response::of(200, "audio/x-mpegurl",
                                       playlist({{"A", "News"}, {"B", "Music"}, {"C", "News"}, {"D", ""}, {"E", "Music"}})
                                           + "#EXTINF:-1,F\nhttp://s/f\n"));
         f.load();
@@ -249,7 +240,7 @@ private slots:
     void providerGoneDuringLoad()
     {
         Fixture f;
-        f.server.setResponse(playlistPath, response(200, "audio/x-mpegurl", threeChannels, 200));
+        f.server.setResponse(playlistPath, Response::of(200, "audio/x-mpegurl", threeChannels, 200));
         f.provider->startLoadingChannels();
         f.provider.reset();
         // The answer arrives after the provider has gone: nothing may touch it.
@@ -260,8 +251,8 @@ private slots:
     void qmlReadsTheCatalogue()
     {
         Fixture f;
-        f.server.setResponse(playlistPath, response(200, "audio/x-mpegurl", threeChannels));
-        f.server.setResponse(documentPath, response(200, "application/json", "\"https://live/x.m3u8\""));
+        f.server.setResponse(playlistPath, Response::of(200, "audio/x-mpegurl", threeChannels));
+        f.server.setResponse(documentPath, Response::of(200, "application/json", "\"https://live/x.m3u8\""));
         f.load();
 
         QQmlEngine engine;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 using namespace telvora;
+using Response = HttpTestServer::Response;
 
 Q_DECLARE_METATYPE(HttpTestServer::Response)
 
@@ -17,15 +18,6 @@ namespace {
 
 const QString consolePrefix = QStringLiteral("Error fetching from Firebase: ");
 const QString documentPath = QStringLiteral("/worldcup.json");
-
-HttpTestServer::Response response(int status, QByteArray contentType, QByteArray body)
-{
-    HttpTestServer::Response r;
-    r.status = status;
-    r.contentType = std::move(contentType);
-    r.body = std::move(body);
-    return r;
-}
 
 } // namespace
 
@@ -42,39 +34,39 @@ private slots:
         const QVariant nothing;
         const QString parseError = consolePrefix + QStringLiteral("[json.exception.parse_error");
         QTest::newRow("object with streamUrl")
-            << response(200, "application/json", "{\"streamUrl\":\"https://live/x.m3u8\",\"other\":1}")
+            << Response::of(200, "application/json", "{\"streamUrl\":\"https://live/x.m3u8\",\"other\":1}")
             << QVariant("https://live/x.m3u8") << "";
-        QTest::newRow("bare string") << response(200, "application/json", "\"https://live/y.m3u8\"")
+        QTest::newRow("bare string") << Response::of(200, "application/json", "\"https://live/y.m3u8\"")
                                      << QVariant("https://live/y.m3u8") << "";
-        QTest::newRow("empty string") << response(200, "application/json", "\"\"") << QVariant("") << "";
+        QTest::newRow("empty string") << Response::of(200, "application/json", "\"\"") << QVariant("") << "";
         QTest::newRow("non-ASCII address, UTF-8 without charset")
-            << response(200, "application/json", "\"https://live/\xe0\xb4\xae\"") << QVariant(QStringLiteral("https://live/\u0d2e"))
+            << Response::of(200, "application/json", "\"https://live/\xe0\xb4\xae\"") << QVariant(QStringLiteral("https://live/\u0d2e"))
             << "";
-        QTest::newRow("null") << response(200, "application/json", "null") << nothing << "";
-        QTest::newRow("number") << response(200, "application/json", "42") << nothing << "";
-        QTest::newRow("array") << response(200, "application/json", "[\"https://a\"]") << nothing << "";
-        QTest::newRow("object without streamUrl") << response(200, "application/json", "{\"url\":\"https://a\"}") << nothing
+        QTest::newRow("null") << Response::of(200, "application/json", "null") << nothing << "";
+        QTest::newRow("number") << Response::of(200, "application/json", "42") << nothing << "";
+        QTest::newRow("array") << Response::of(200, "application/json", "[\"https://a\"]") << nothing << "";
+        QTest::newRow("object without streamUrl") << Response::of(200, "application/json", "{\"url\":\"https://a\"}") << nothing
                                                   << "";
-        QTest::newRow("401") << response(401, "application/json", "{\"error\":\"Permission denied\"}") << nothing << "";
-        QTest::newRow("404 with a valid document") << response(404, "application/json", "\"https://a\"") << nothing << "";
+        QTest::newRow("401") << Response::of(401, "application/json", "{\"error\":\"Permission denied\"}") << nothing << "";
+        QTest::newRow("404 with a valid document") << Response::of(404, "application/json", "\"https://a\"") << nothing << "";
         QTest::newRow("streamUrl is a number")
-            << response(200, "application/json", "{\"streamUrl\":5}") << nothing
+            << Response::of(200, "application/json", "{\"streamUrl\":5}") << nothing
             << consolePrefix + QStringLiteral("the value of streamUrl is not a string but number");
         QTest::newRow("streamUrl is null")
-            << response(200, "application/json", "{\"streamUrl\":null}") << nothing
+            << Response::of(200, "application/json", "{\"streamUrl\":null}") << nothing
             << consolePrefix + QStringLiteral("the value of streamUrl is not a string but null");
         QTest::newRow("HTML page with status 200")
-            << response(200, "text/html", "<html><body>Oops</body></html>") << nothing << parseError;
-        QTest::newRow("0-byte body") << response(200, "application/json", "") << nothing << parseError;
-        QTest::newRow("JSON cut short") << response(200, "application/json", "{\"streamUrl\":\"https://a") << nothing
+            << Response::of(200, "text/html", "<html><body>Oops</body></html>") << nothing << parseError;
+        QTest::newRow("0-byte body") << Response::of(200, "application/json", "") << nothing << parseError;
+        QTest::newRow("JSON cut short") << Response::of(200, "application/json", "{\"streamUrl\":\"https://a") << nothing
                                         << parseError;
         QTest::newRow("invalid UTF-8")
-            << response(200, "application/json", "\"\xff\"") << nothing
+            << Response::of(200, "application/json", "\"\xff\"") << nothing
             << consolePrefix + QStringLiteral("The response body is not valid UTF-8 text");
-        HttpTestServer::Response cut = response(200, "application/json", "{\"streamUrl\":\"https://live/z.m3u8\"}");
+        HttpTestServer::Response cut = Response::of(200, "application/json", "{\"streamUrl\":\"https://live/z.m3u8\"}");
         cut.dropAfterBytes = 10;
         QTest::newRow("connection dropped mid-body") << cut << nothing << consolePrefix + QStringLiteral("Connection closed");
-        HttpTestServer::Response slow = response(200, "application/json", "\"https://slow\"");
+        HttpTestServer::Response slow = Response::of(200, "application/json", "\"https://slow\"");
         slow.delayMs = 300;
         QTest::newRow("slow answer") << slow << QVariant("https://slow") << "";
     }
