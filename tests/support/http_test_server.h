@@ -25,6 +25,16 @@ public:
         int delayMs = 0;            // wait before sending anything
         qint64 dropAfterBytes = -1; // close after this many body bytes; Content-Length announces the whole body
         QList<QPair<QByteArray, QByteArray>> headers;
+
+        static Response of(int status, QByteArray contentType, QByteArray body, int delayMs = 0)
+        {
+            Response r;
+            r.status = status;
+            r.contentType = std::move(contentType);
+            r.body = std::move(body);
+            r.delayMs = delayMs;
+            return r;
+        }
     };
 
     explicit HttpTestServer(QObject *parent = nullptr);
