@@ -10,6 +10,7 @@
 // is compared with).
 
 #include "app_startup.h"
+#include "models/channel_model.h"
 #include "mpv/libmpv.h"
 #include "mpv/mpv_core.h"
 #include "mpv/mpv_player.h"
@@ -95,9 +96,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const int count = args[2].toInt();
-    const QVariantMap channel{{QStringLiteral("name"), QStringLiteral("Bench")},
-                              {QStringLiteral("category"), QStringLiteral("News")},
-                              {QStringLiteral("streamUrl"), args[3]}};
+    const Channel channel(u"bench", u"Bench", QStringView(), args[3], std::nullopt, u"News");
 
     AppStartup::prepareUiBinding();
     mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});

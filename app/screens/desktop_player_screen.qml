@@ -11,7 +11,7 @@ Page {
     id: page
     objectName: "desktopPlayerScreen"
 
-    required property var channel
+    required property channel channel
     readonly property var theme: AppTheme.darkTheme
     readonly property alias screenState: screenState
 
@@ -22,9 +22,7 @@ Page {
 
     DesktopPlayerScreenState {
         id: screenState
-        channelName: page.channel.name
-        streamUrl: page.channel.streamUrl
-        fallbackUrl: page.channel.fallbackUrl
+        channel: page.channel
     }
 
     ColumnLayout {

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>
+#include <optional>
 
 namespace telvora {
 
@@ -27,14 +28,6 @@ DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent) : QObject(pa
 DesktopPlayerScreenState::~DesktopPlayerScreenState()
 {
     dispose();
-}
-
-void DesktopPlayerScreenState::setFallbackUrl(const QVariant &address)
-{
-    if (address.isValid() && !address.isNull())
-        m_fallbackUrl = address.toString();
-    else
-        m_fallbackUrl.reset();
 }
 
 DesktopPlayerScreenState::View DesktopPlayerScreenState::view() const
@@ -82,8 +75,7 @@ QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
     // starts no fallback; the player it made was released by dispose.
     const QPointer<DesktopPlayerScreenState> self(this);
     const auto mounted = [&self] { return self && self->m_mounted; };
-    const QString channelName = m_channelName;
-    const std::optional<QString> fallbackUrl = m_fallbackUrl;
+    const Channel channel = m_channel;
 
     // The player of the previous attempt goes first.
     if (m_isPlayerCreated) {
@@ -106,8 +98,8 @@ QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
         co_await QCoro::sleepFor(startDelay);
         if (!mounted())
             co_return;
-        const QString address = useFallback && fallbackUrl ? *fallbackUrl : m_streamUrl;
-        print(QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(channelName, address));
+        const QString address = (useFallback && channel.fallbackUrl() ? *channel.fallbackUrl() : channel.streamUrl()).toString();
+        print(QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(channel.name(), address));
 
         const std::shared_ptr<mpv::MpvPlayer> player = mpv::MpvPlayer::create();
         m_player = player;
@@ -128,7 +120,7 @@ QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
     print(QStringLiteral("Desktop player error: ") + error);
     if (!mounted())
         co_return;
-    if (!useFallback && fallbackUrl) {
+    if (!useFallback && channel.fallbackUrl()) {
         print(QStringLiteral("Primary URL failed on desktop player, attempting fallback..."));
         co_await initializePlayer(true);
         co_return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/channel_model.h"
 #include "mpv/mpv_player.h"
 #include "mpv/mpv_video_controller.h"
 
@@ -9,22 +10,18 @@
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <memory>
-#include <optional>
 
 namespace telvora {
 
 // The engine player page's state: one attempt after another to open the
 // channel's stream on a fresh libmpv player, falling back once to the
 // channel's fallback address, and the flags the page shows from. The page
-// gives it the channel's name, category and addresses when it is made.
+// gives it its channel when it is made.
 class DesktopPlayerScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString channelName MEMBER m_channelName)
-    Q_PROPERTY(QString streamUrl MEMBER m_streamUrl)
-    // A text, or undefined when the channel has no fallback address.
-    Q_PROPERTY(QVariant fallbackUrl READ fallbackUrlVariant WRITE setFallbackUrl)
+    Q_PROPERTY(telvora::Channel channel READ channel WRITE setChannel)
     Q_PROPERTY(bool hasError READ hasError NOTIFY hasErrorChanged)
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY isInitializedChanged)
     Q_PROPERTY(bool isPlayerCreated READ isPlayerCreated NOTIFY isPlayerCreatedChanged)
@@ -55,7 +52,8 @@ public:
     mpv::MpvVideoController *videoController() const { return m_videoController; }
     View view() const;
 
-    void setFallbackUrl(const QVariant &address);
+    const Channel &channel() const { return m_channel; }
+    void setChannel(const Channel &channel) { m_channel = channel; }
 
     void classBegin() override {}
     void componentComplete() override { init(); }
@@ -71,13 +69,10 @@ private:
     // One attempt; never fails. With useFallback it plays the fallback address.
     QCoro::Task<> initializePlayer(bool useFallback = false);
 
-    QVariant fallbackUrlVariant() const { return m_fallbackUrl ? QVariant(*m_fallbackUrl) : QVariant(); }
     void setFlags(bool hasError, bool isInitialized);
     void setPlayerCreated(bool created);
 
-    QString m_channelName;
-    QString m_streamUrl;
-    std::optional<QString> m_fallbackUrl;
+    Channel m_channel;
 
     std::shared_ptr<mpv::MpvPlayer> m_player;
     QPointer<mpv::MpvVideoController> m_videoController;

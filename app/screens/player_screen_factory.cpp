@@ -6,13 +6,13 @@
 
 namespace telvora {
 
-PlayerScreenFactory::Screen PlayerScreenFactory::create(const QVariant &channel)
+PlayerScreenFactory::Screen PlayerScreenFactory::create(const Channel &channel)
 {
     return {QUrl(QStringLiteral("qrc:/qt-project.org/imports/Telvora/screens/desktop_player_screen.qml")),
-            {{QStringLiteral("channel"), channel}}};
+            {{QStringLiteral("channel"), QVariant::fromValue(channel)}}};
 }
 
-void PlayerScreenFactory::navigate(QObject *context, const QVariant &channel)
+void PlayerScreenFactory::navigate(QObject *context, const Channel &channel)
 {
     QQuickItem *stack = enclosingPageStack(context);
     QQmlEngine *engine = stack ? qmlEngine(stack) : nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/channel_model.h"
+
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
@@ -26,12 +28,12 @@ public:
     using QObject::QObject;
 
     // The engine player page for the channel.
-    static Screen create(const QVariant &channel);
+    static Screen create(const Channel &channel);
 
     // Pushes the player page for the channel on the page stack that encloses
     // the context (an item of the calling page, or the stack itself) and
     // returns at once: the page plays, or shows its error, on its own.
-    Q_INVOKABLE static void navigate(QObject *context, const QVariant &channel);
+    Q_INVOKABLE static void navigate(QObject *context, const telvora::Channel &channel);
 
     // The page stack that holds the context, or null.
     static QQuickItem *enclosingPageStack(QObject *context);

@@ -40,7 +40,10 @@ PlayerPageFixture::PlayerPageFixture()
         import QtQuick.Controls
         import Telvora
         Item {
+            // How the browsing pages open a channel.
+            function openPlayer(channel) { PlayerScreenFactory.navigate(pageStack, channel) }
             StackView {
+                id: pageStack
                 objectName: "pageStack"
                 anchors.fill: parent
                 focus: true
@@ -71,6 +74,12 @@ bool PlayerPageFixture::show()
         return false;
     m_window->show();
     return QTest::qWaitForWindowExposed(m_window.get());
+}
+
+QQuickItem *PlayerPageFixture::openPlayer(const Channel &channel)
+{
+    QMetaObject::invokeMethod(m_root, "openPlayer", Q_ARG(QVariant, QVariant::fromValue(channel)));
+    return currentPage();
 }
 
 QQuickItem *PlayerPageFixture::currentPage() const

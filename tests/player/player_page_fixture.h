@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace telvora {
+class Channel;
 class DesktopPlayerScreenState;
 }
 
@@ -27,6 +28,9 @@ public:
 
     QQuickWindow *window() const { return m_window.get(); }
     QQuickItem *stack() const { return m_stack; }
+    // Opens the player page the way the browsing pages do, from QML; gives the
+    // page on top of the stack afterwards.
+    QQuickItem *openPlayer(const telvora::Channel &channel);
     QQuickItem *currentPage() const;
     int depth() const;
     void pop();

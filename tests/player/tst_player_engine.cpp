@@ -112,7 +112,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, reason);
-        server.setResponse(QStringLiteral("/garbage.bin"), {200, "application/octet-stream", QByteArray(4096, '\x5a'), 0, -1, {}});
+        server.setResponse(QStringLiteral("/garbage.bin"), HttpTestServer::Response::of(200, "application/octet-stream", QByteArray(4096, '\x5a')));
         auto player = MpvPlayer::create();
         item->setController(player->createVideoOutput());
         const QString error = outcomeOf(player->open(server.url(path).toString()));
@@ -136,7 +136,7 @@ private slots:
 
     void releaseDuringOpenFailsTheOpen()
     {
-        server.setResponse(QStringLiteral("/slow.m3u8"), {200, "application/vnd.apple.mpegurl", "#EXTM3U\n", 3000, -1, {}});
+        server.setResponse(QStringLiteral("/slow.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "#EXTM3U\n", 3000));
         auto player = MpvPlayer::create();
         item->setController(player->createVideoOutput());
         bool opened = false;

@@ -1,11 +1,11 @@
 #include "console_capture.h"
+#include "models/channel_model.h"
 #include "screens/desktop_player_screen_state.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
 #include "mpv/mpv_player.h"
 #include "mpv/mpv_video_item.h"
 #include "player_page_fixture.h"
-#include "screens/player_screen_factory.h"
 #include "video_pixels.h"
 
 #include <QtTest>
@@ -15,16 +15,10 @@ using View = DesktopPlayerScreenState::View;
 
 namespace {
 
-QVariantMap channel(const QString &name, const QString &streamUrl, const QVariant &fallbackUrl = {})
+Channel channel(const QString &name, const QString &streamUrl, const std::optional<QString> &fallbackUrl = std::nullopt)
 {
-    QVariantMap c{{QStringLiteral("id"), name.toLower()},
-                  {QStringLiteral("name"), name},
-                  {QStringLiteral("logoUrl"), QString()},
-                  {QStringLiteral("streamUrl"), streamUrl},
-                  {QStringLiteral("category"), QStringLiteral("News")}};
-    if (fallbackUrl.isValid())
-        c.insert(QStringLiteral("fallbackUrl"), fallbackUrl);
-    return c;
+    const std::optional<QStringView> fallback = fallbackUrl ? std::optional<QStringView>(*fallbackUrl) : std::nullopt;
+    return Channel(name.toLower(), name, QString(), streamUrl, fallback, QStringLiteral("News"));
 }
 
 QString startLine(const QString &name, const QString &address)
@@ -62,10 +56,9 @@ class PlayerScreenTest : public QObject {
     QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
 
-    QQuickItem *open(const QVariantMap &c)
+    QQuickItem *open(const Channel &c)
     {
-        PlayerScreenFactory::navigate(fixture->stack(), c);
-        QQuickItem *page = fixture->currentPage();
+        QQuickItem *page = fixture->openPlayer(c);
         return page && page->objectName() == QLatin1String("desktopPlayerScreen") ? page : nullptr;
     }
 
@@ -166,7 +159,7 @@ private slots:
         QFETCH(bool, withFallback);
         ConsoleCapture console;
         const QString fallback = dead.url(QStringLiteral("/backup.m3u8")).toString();
-        QQuickItem *page = open(channel(QStringLiteral("Three"), refused(), withFallback ? QVariant(fallback) : QVariant()));
+        QQuickItem *page = open(channel(QStringLiteral("Three"), refused(), withFallback ? std::optional<QString>(fallback) : std::nullopt));
         DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
         QTRY_COMPARE(state->view(), View::Error);
 
@@ -224,7 +217,7 @@ private slots:
         QFETCH(bool, duringOpen);
         // The primary answers slowly; the fallback would play if it were ever tried.
         HttpTestServer slow;
-        slow.setResponse(QStringLiteral("/slow.m3u8"), {200, "application/vnd.apple.mpegurl", "#EXTM3U\n", 3000, -1, {}});
+        slow.setResponse(QStringLiteral("/slow.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "#EXTM3U\n", 3000));
         slow.serveDirectory(QStringLiteral("/backup"), HlsFixture::directory());
         const QString primary = slow.url(QStringLiteral("/slow.m3u8")).toString();
 
@@ -307,7 +300,7 @@ private slots:
 
     void openingAndClosingFiftyTimes()
     {
-        const QVariantMap c = channel(QStringLiteral("Eight"), live(), refused());
+        const Channel c = channel(QStringLiteral("Eight"), live(), refused());
         int mostAlive = 0;
         for (int i = 0; i < 50; ++i) {
             QPointer<QQuickItem> page = open(c);
