@@ -8,18 +8,15 @@ namespace telvora::mpv {
 
 namespace {
 
-const char *const observedProperties[][2] = {
-    {"pause", "flag"}, {"mute", "flag"}, {"volume", "double"}, {"dwidth", "int"}, {"dheight", "int"},
+// What the controls show and the picture's size, reported by libmpv on change.
+struct ObservedProperty {
+    const char *name;
+    mpv_format format;
 };
-
-mpv_format formatNamed(const char *name)
-{
-    if (qstrcmp(name, "flag") == 0)
-        return MPV_FORMAT_FLAG;
-    if (qstrcmp(name, "double") == 0)
-        return MPV_FORMAT_DOUBLE;
-    return MPV_FORMAT_INT64;
-}
+constexpr ObservedProperty observedProperties[] = {
+    {"pause", MPV_FORMAT_FLAG}, {"mute", MPV_FORMAT_FLAG}, {"volume", MPV_FORMAT_DOUBLE},
+    {"dwidth", MPV_FORMAT_INT64}, {"dheight", MPV_FORMAT_INT64},
+};
 
 } // namespace
 
@@ -33,7 +30,7 @@ MpvPlayer::MpvPlayer(std::shared_ptr<MpvCore> core) : m_core(std::move(core)), m
     mpv_handle *handle = m_core->handle();
     api().request_log_messages(handle, "error");
     for (const auto &[name, format] : observedProperties)
-        api().observe_property(handle, 0, name, formatNamed(format));
+        api().observe_property(handle, 0, name, format);
 
     // libmpv calls these from its own threads; both only queue work for the UI
     // thread, and both are removed (under libmpv's and the core's locks) before
