@@ -18,4 +18,11 @@ inline constexpr const char *packageInfoChannel = "telvora/package_info";
 inline constexpr const char *urlLauncherChannel = "telvora/url_launcher";
 inline constexpr const char *keepAwakeChannel = "telvora/keep_awake";
 
+// The media engine's library, by the names it is opened with, in order.
+#if defined(__APPLE__)
+inline constexpr const char *mediaEngineLibraryNames[] = {"libmpv.2.dylib", "libmpv.dylib"};
+#else
+inline constexpr const char *mediaEngineLibraryNames[] = {"libmpv.so.2", "libmpv.so.1", "libmpv.so"};
+#endif
+
 } // namespace telvora::plugins

@@ -1,16 +1,26 @@
 #include "media_engine_libs_plugin.h"
 
-#include <mpv/client.h>
+#include "channel_names.h"
+
+#include <dlfcn.h>
 
 namespace telvora::host {
 
 void MediaEngineLibsPlugin::registerWith(PluginRegistrar *)
 {
+    for (const char *name : plugins::mediaEngineLibraryNames)
+        if (dlopen(name, RTLD_LAZY | RTLD_GLOBAL)) // kept for the life of the process
+            return;
 }
 
-unsigned long MediaEngineLibsPlugin::linkedClientApiVersion()
+bool MediaEngineLibsPlugin::isLoaded()
 {
-    return mpv_client_api_version();
+    for (const char *name : plugins::mediaEngineLibraryNames)
+        if (void *handle = dlopen(name, RTLD_LAZY | RTLD_NOLOAD)) {
+            dlclose(handle); // drops only the reference just taken
+            return true;
+        }
+    return false;
 }
 
 } // namespace telvora::host

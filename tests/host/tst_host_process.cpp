@@ -48,7 +48,6 @@ private slots:
         ldd.start(QStringLiteral("ldd"), {bundle + "/bin/telvora"});
         QVERIFY(ldd.waitForFinished(10000));
         const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
-        QVERIFY(linked.contains(QStringLiteral("libmpv")));
         QVERIFY2(!linked.contains(QStringLiteral("libApp")), qPrintable(linked));
     }
 

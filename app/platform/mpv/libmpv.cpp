@@ -1,5 +1,7 @@
 #include "libmpv.h"
 
+#include "channel_names.h"
+
 #include <QDebug>
 #include <QLibrary>
 
@@ -72,11 +74,10 @@ void printDiagnostic(const QStringList &tried, const QStringList &reasons)
 
 QStringList defaultLibraryNames()
 {
-#if defined(Q_OS_MACOS)
-    return {QStringLiteral("libmpv.2.dylib"), QStringLiteral("libmpv.dylib")};
-#else
-    return {QStringLiteral("libmpv.so.2"), QStringLiteral("libmpv.so.1"), QStringLiteral("libmpv.so")};
-#endif
+    QStringList names;
+    for (const char *name : plugins::mediaEngineLibraryNames)
+        names << QString::fromLatin1(name);
+    return names;
 }
 
 bool ensureInitialized(const QStringList &libraryNames, QString *error)
