@@ -68,6 +68,36 @@ private slots:
         QVERIFY2(!console.contains(QStringLiteral("cannot start")), qPrintable(console));
     }
 
+    // A machine without libmpv: the program starts, says why it cannot go on, in
+    // the console and the window, and ends with a failure status. libmpv is hidden
+    // in a private mount namespace (needs root; skipped where that is refused).
+    void withoutLibmpvItSaysSoAndFails()
+    {
+        const QString hideLibmpv = QStringLiteral(
+            "for f in /usr/lib/*/libmpv.so* /lib/*/libmpv.so*; do [ -e \"$f\" ] && mount --bind /dev/null \"$f\"; done; "
+            "exec \"$0\"");
+        QProcess probe;
+        probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
+        if (!probe.waitForFinished(5000) || probe.exitCode() != 0)
+            QSKIP("no private mount namespace here");
+
+        QProcess app;
+        app.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), hideLibmpv,
+                                               bundle + "/bin/telvora"});
+        QVERIFY(app.waitForStarted());
+        QString console;
+        QVERIFY2(waitFor([&] {
+            console += QString::fromUtf8(app.readAllStandardError());
+            return console.contains(QStringLiteral("Telvora cannot start: libmpv could not be loaded"));
+        }, 15000), qPrintable(console));
+        QVERIFY(console.contains(QStringLiteral("the media engine (libmpv) could not be loaded")));
+        QVERIFY2(waitFor([] { return windowIsMapped(QStringLiteral("Telvora")); }, 10000), "no window with the message");
+        ::kill(pid_t(app.processId()), SIGTERM);
+        QVERIFY(app.waitForFinished(10000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.exitCode(), 1);
+    }
+
     void withoutAppItSaysSoAndFails()
     {
         QTemporaryDir copy;

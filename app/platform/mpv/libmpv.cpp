@@ -103,7 +103,8 @@ bool ensureInitialized(const QStringList &libraryNames, QString *error)
             delete lib;
         }
         if (!g_initialized) {
-            g_error = QStringLiteral("libmpv could not be loaded (tried %1)")
+            g_error = QStringLiteral("libmpv could not be loaded (tried %1). "
+                                     "Install libmpv (on Debian: apt-get install libmpv2).")
                           .arg(libraryNames.join(QStringLiteral(", ")));
             printDiagnostic(libraryNames, reasons);
         }
