@@ -10,6 +10,7 @@
 // is compared with).
 
 #include "app_startup.h"
+#include "find_item.h"
 #include "models/channel_model.h"
 #include "mpv/libmpv.h"
 #include "mpv/mpv_core.h"
@@ -57,17 +58,6 @@ void pause(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-QQuickItem *findItem(QQuickItem *in, const QString &name)
-{
-    for (QQuickItem *child : in->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
 }
 
 double residentMegabytes()

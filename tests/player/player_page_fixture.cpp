@@ -1,5 +1,7 @@
 #include "player_page_fixture.h"
 
+#include "find_item.h"
+
 #include "app_startup.h"
 #include "screens/desktop_player_screen_state.h"
 #include "keep_awake.h"
@@ -105,13 +107,5 @@ DesktopPlayerScreenState *PlayerPageFixture::stateOf(QQuickItem *page)
 
 QQuickItem *PlayerPageFixture::findItem(QQuickItem *in, const QString &objectName)
 {
-    if (!in)
-        return nullptr;
-    for (QQuickItem *child : in->childItems()) {
-        if (child->objectName() == objectName)
-            return child;
-        if (QQuickItem *found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
+    return ::findItem(in, objectName);
 }

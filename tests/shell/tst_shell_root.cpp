@@ -2,6 +2,7 @@
 #include "console_capture.h"
 #include "driven_animation_clock.h"
 #include "fake_platform_channels.h"
+#include "find_item.h"
 #include "platform_facilities.h"
 #include "providers/app_provider.h"
 #include "providers/provider_layer.h"
@@ -29,17 +30,6 @@ class RootTest : public QObject {
 
     QQuickItem *stack() const { return AppStartup::root()->findChild<QQuickItem *>(QStringLiteral("pageStack")); }
     QQuickItem *currentPage() const { return stack()->property("currentItem").value<QQuickItem *>(); }
-
-    static QQuickItem *findItem(QQuickItem *in, const QString &name)
-    {
-        for (QQuickItem *child : in->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
 
     QQuickItem *createInPage(const QByteArray &qml)
     {
