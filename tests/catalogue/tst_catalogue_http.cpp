@@ -13,8 +13,6 @@
 using namespace telvora;
 using Response = HttpTestServer::Response;
 
-Q_DECLARE_METATYPE(HttpTestServer::Response)
-
 namespace {
 
 const QString fetchFailed = QStringLiteral("Exception: Error fetching data: ");

@@ -17,8 +17,6 @@
 using namespace telvora;
 using Response = HttpTestServer::Response;
 
-Q_DECLARE_METATYPE(HttpTestServer::Response)
-
 namespace {
 
 const QString playlistPath = QStringLiteral("/iptv/languages/mal.m3u");

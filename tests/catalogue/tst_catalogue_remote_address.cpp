@@ -12,8 +12,6 @@
 using namespace telvora;
 using Response = HttpTestServer::Response;
 
-Q_DECLARE_METATYPE(HttpTestServer::Response)
-
 namespace {
 
 const QString consolePrefix = QStringLiteral("Error fetching from Firebase: ");

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMetaType>
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -67,3 +68,6 @@ private:
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<QPointer<QTcpSocket>> m_sockets;
 };
+
+// Responses go into QtTest data tables.
+Q_DECLARE_METATYPE(HttpTestServer::Response)
