@@ -1,22 +1,16 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Telvora
 
-// The application root: the theme's colours and fonts for everything below it,
-// and the page stack, which starts with the splash page.
+// The application root: the page background and the page stack, which starts
+// with the splash page. The Material style takes the theme's colours as its
+// defaults at start-up, so every control and popup starts from them.
 Item {
     id: root
     objectName: "telvoraApp"
 
     readonly property var theme: AppTheme.darkTheme
     property alias pages: stack
-
-    Material.theme: Material.Dark
-    Material.accent: theme.primary
-    Material.primary: theme.primary
-    Material.background: theme.scaffoldBackground
-    Material.foreground: theme.bodyMedium.color
 
     Rectangle {
         anchors.fill: parent
