@@ -1,5 +1,6 @@
 #include "app_startup.h"
 
+#include "loader_search_path.h"
 #include "platform_facilities.h"
 #include "scroll_behavior.h"
 #include "theme.h"
@@ -13,6 +14,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace telvora {
@@ -33,6 +36,34 @@ int fail(const QString &message)
     g_lastError = message;
     qWarning().noquote() << QStringLiteral("Telvora could not start: ") + message;
     return 1;
+}
+
+bool engineLibraryIsInSearchPath(const QStringList &libraryNames)
+{
+    return std::any_of(libraryNames.begin(), libraryNames.end(), loaderSearchPathHas);
+}
+
+// Opens the media engine as soon as the window has presented its first frame.
+// If it cannot be opened after all, the root is removed again and the host is
+// told, so start-up still ends with the reason and a failure status.
+void openEngineAfterFirstFrame(QQuickWindow *window, const QStringList &libraryNames,
+                               const std::function<void(const QString &)> &startFailedLater)
+{
+    const Running *startedRun = g_running;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [startedRun, libraryNames, startFailedLater] {
+            if (g_running != startedRun)
+                return; // shut down before its first frame
+            QString engineError;
+            if (mpv::ensureInitialized(libraryNames, &engineError))
+                return;
+            AppStartup::shutdown();
+            fail(engineError);
+            if (startFailedLater)
+                startFailedLater(engineError);
+        },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
 }
 
 } // namespace
@@ -79,8 +110,14 @@ int AppStartup::main(const HostContext *context, const Options &options)
     PlatformFacilities::registerAll(context->channels);
     prepareUiBinding();
 
+    // libmpv and the ~200 libraries it links take longer to load than everything
+    // else before the first frame. When the library lies where the loader looks,
+    // it is opened right after the first frame, while the splash is still almost
+    // transparent; otherwise it is opened now, so that a missing engine stops
+    // start-up before any page is shown.
+    const bool openEngineLater = engineLibraryIsInSearchPath(options.mpvLibraryNames);
     QString engineError;
-    if (!mpv::ensureInitialized(options.mpvLibraryNames, &engineError))
+    if (!openEngineLater && !mpv::ensureInitialized(options.mpvLibraryNames, &engineError))
         return fail(engineError);
 
     auto running = std::make_unique<Running>();
@@ -108,6 +145,8 @@ int AppStartup::main(const HostContext *context, const Options &options)
     running->scrollBehavior->install(window);
     running->root = root;
     g_running = running.release();
+    if (openEngineLater)
+        openEngineAfterFirstFrame(window, options.mpvLibraryNames, context->startFailedLater);
     return 0;
 }
 

@@ -13,7 +13,10 @@ namespace telvora {
 
 // The library's entry: registers the App side of the platform facilities,
 // prepares the UI binding, initialises the media engine once and shows the root
-// in the host's window.
+// in the host's window. When libmpv is where the loader looks for it, it is
+// opened just after the window's first frame, so the splash is not kept
+// waiting for it; a failure then removes the root again and reaches the host
+// through HostContext::startFailedLater.
 class AppStartup {
 public:
     struct Options {

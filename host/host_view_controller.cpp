@@ -57,11 +57,11 @@ void HostViewController::runApp()
         return;
     }
 
-    HostContext context;
-    context.interfaceVersion = hostInterfaceVersion;
-    context.window = m_window;
-    context.channels = &m_registry;
-    if (appMain(&context) != 0) {
+    m_context.interfaceVersion = hostInterfaceVersion;
+    m_context.window = m_window;
+    m_context.channels = &m_registry;
+    m_context.startFailedLater = [this](const QString &reason) { showStartError(reason); };
+    if (appMain(&m_context) != 0) {
         showStartError(QString::fromUtf8(lastError()));
         return;
     }

@@ -48,6 +48,7 @@ private:
     void showStartError(const QString &message);
 
     HostPluginRegistry m_registry;
+    HostContext m_context; // App keeps using it after its entry returns
     QQuickWindow *m_window = nullptr;
     QLibrary *m_appLibrary = nullptr;
     TelvoraAppShutdownFn m_shutdown = nullptr;

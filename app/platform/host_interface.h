@@ -47,20 +47,25 @@ public:
                                 const QVariant &arguments = {}) = 0;
 };
 
-// Handed to App's entry by the host view controller.
+// Handed to App's entry by the host view controller, which keeps it for the run.
 struct HostContext {
-    int interfaceVersion = 1;
+    int interfaceVersion = 2;
     QQuickWindow *window = nullptr;
     PlatformChannels *channels = nullptr;
+    // Start-up can still fail after the entry has returned 0: the media engine
+    // is opened once the first frame is on screen. App has then removed its root
+    // and printed the reason; the host shows it and ends with a failure status.
+    std::function<void(const QString &reason)> startFailedLater;
 };
 
-inline constexpr int hostInterfaceVersion = 1;
+inline constexpr int hostInterfaceVersion = 2;
 
 } // namespace telvora
 
 // App's exported entry points, resolved by name by the host at run time.
 // telvoraAppMain returns 0 when the root is shown, non-zero when start-up failed
 // (the reason has then been printed to the console and is in telvoraAppLastError).
+// The context must outlive the root: see HostContext::startFailedLater.
 extern "C" {
 using TelvoraAppMainFn = int (*)(const telvora::HostContext *context);
 using TelvoraAppShutdownFn = void (*)();

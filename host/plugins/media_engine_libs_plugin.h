@@ -4,15 +4,13 @@
 
 namespace telvora::host {
 
-// Brings libmpv and the libraries it links into the process while the window
-// loads, so that App finds it loaded when it opens it by name. The host opens
-// it rather than linking it: a machine without libmpv then still starts the
-// host, and App reports the missing engine in the window instead of the
-// program dying in the dynamic loader. Registration takes nothing else.
+// The media engine's libraries: libmpv and what it links. The host neither
+// links nor loads them. App opens libmpv by name itself, once its first frame
+// is on screen, so that a machine without libmpv still gets a window that says
+// so (a linked library would stop the program in the dynamic loader) and the
+// window does not wait for ~200 libraries to load. Registration takes nothing.
 struct MediaEngineLibsPlugin {
     static void registerWith(PluginRegistrar *registrar);
-    // True when libmpv is in the process.
-    static bool isLoaded();
 };
 
 } // namespace telvora::host

@@ -5,7 +5,6 @@
 #include "interface_file.h"
 #include "main_window.h"
 #include "plugins/generated_plugin_registrant.h"
-#include "plugins/media_engine_libs_plugin.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -62,7 +61,6 @@ private slots:
         QVERIFY(expected.size() >= 3);
         QCOMPARE(expected.first(), QString::fromLatin1(plugins::mediaEngineLibsKey));
         QVERIFY(window.contentViewController()->registry()->hasChannel(QLatin1String(plugins::urlLauncherChannel)));
-        QVERIFY(MediaEngineLibsPlugin::isLoaded());
         QVERIFY(!window.contentViewController()->startFailed());
     }
 

@@ -1,6 +1,7 @@
 #include "app_startup.h"
 #include "console_capture.h"
 #include "fake_platform_channels.h"
+#include "loader_search_path.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,6 +13,25 @@ using namespace telvora;
 class EngineMissingTest : public QObject {
     Q_OBJECT
 private slots:
+    // Decides whether the engine may be opened after the first frame; a wrong
+    // "found" only delays the error, a wrong "not found" only costs start-up time.
+    void loaderSearchPathFindsInstalledLibrariesOnly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("system library") << QStringLiteral("libc.so.6") << true;
+        QTest::newRow("not installed") << QStringLiteral("libmpv-not-installed.so.9") << false;
+        QTest::newRow("existing path") << QCoreApplication::applicationFilePath() << true;
+        QTest::newRow("missing path") << QStringLiteral("/nonexistent/libmpv.so.2") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void loaderSearchPathFindsInstalledLibrariesOnly()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, found);
+        QCOMPARE(loaderSearchPathHas(name), found);
+    }
+
     void startupFailsClearlyWithoutTheMediaEngine()
     {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);

@@ -26,6 +26,7 @@ class RootTest : public QObject {
 
     DrivenAnimationClock *clock = nullptr;
     FakePlatformChannels channels;
+    bool engineOpenedBeforeFirstFrame = false;
     std::unique_ptr<QQuickWindow> window;
 
     QQuickItem *stack() const { return AppStartup::root()->findChild<QQuickItem *>(QStringLiteral("pageStack")); }
@@ -63,6 +64,7 @@ private slots:
         context.window = window.get();
         context.channels = &channels;
         QCOMPARE(AppStartup::main(&context), 0);
+        engineOpenedBeforeFirstFrame = mpv::isInitialized();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -74,6 +76,13 @@ private slots:
         QCOMPARE(currentPage()->objectName(), QStringLiteral("splashScreen"));
         // Nothing has asked for the catalogue yet, so nothing could have loaded it.
         QVERIFY(!ProviderLayer::of(AppStartup::engine())->hasCreatedAppProvider());
+    }
+
+    void opensTheMediaEngineOnlyOnceTheFirstFrameIsShown()
+    {
+        QVERIFY(!engineOpenedBeforeFirstFrame);
+        QTRY_VERIFY(mpv::isInitialized());
+        QVERIFY(AppStartup::root());
     }
 
     void splashFadesInThenGivesWayToHome()
