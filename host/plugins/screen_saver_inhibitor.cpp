@@ -21,6 +21,13 @@ std::unique_ptr<DisplaySleepInhibitor> DisplaySleepInhibitor::createForPlatform(
 
 ScreenSaverInhibitor::ScreenSaverInhibitor(const QDBusConnection &bus) : m_bus(bus) {}
 
+QDBusConnection &ScreenSaverInhibitor::bus()
+{
+    if (!m_bus)
+        m_bus = QDBusConnection::sessionBus();
+    return *m_bus;
+}
+
 ScreenSaverInhibitor::~ScreenSaverInhibitor()
 {
     // The service also drops our inhibition when our connection closes; say so
@@ -34,15 +41,15 @@ void ScreenSaverInhibitor::enable()
     m_wanted = true;
     if (m_cookie || m_inhibitPending)
         return;
-    if (!m_bus.isConnected()) {
-        reportUnavailable(QStringLiteral("no D-Bus session bus (%1)").arg(m_bus.lastError().message()));
+    if (!bus().isConnected()) {
+        reportUnavailable(QStringLiteral("no D-Bus session bus (%1)").arg(bus().lastError().message()));
         return;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(service), QLatin1String(path),
                                                        QLatin1String(interface), QStringLiteral("Inhibit"));
     call << QStringLiteral("Telvora") << QStringLiteral("Playing live television");
     m_inhibitPending = true;
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &ScreenSaverInhibitor::onInhibitReply);
 }
 
@@ -73,7 +80,7 @@ void ScreenSaverInhibitor::unInhibit()
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(service), QLatin1String(path),
                                                        QLatin1String(interface), QStringLiteral("UnInhibit"));
     call << *std::exchange(m_cookie, std::nullopt);
-    m_bus.asyncCall(call);
+    bus().asyncCall(call);
 }
 
 } // namespace telvora::host

@@ -18,7 +18,10 @@ namespace telvora::host {
 class ScreenSaverInhibitor final : public QObject, public DisplaySleepInhibitor {
     Q_OBJECT
 public:
-    explicit ScreenSaverInhibitor(const QDBusConnection &bus = QDBusConnection::sessionBus());
+    // On the session bus, connected when first switched on: nothing is done on
+    // the bus while the window loads.
+    ScreenSaverInhibitor() = default;
+    explicit ScreenSaverInhibitor(const QDBusConnection &bus);
     ~ScreenSaverInhibitor() override;
 
     void enable() override;
@@ -38,8 +41,9 @@ signals:
 private:
     void onInhibitReply(QDBusPendingCallWatcher *watcher);
     void unInhibit();
+    QDBusConnection &bus();
 
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
     bool m_wanted = false;
     bool m_inhibitPending = false;
     std::optional<uint> m_cookie;
