@@ -14,12 +14,9 @@ Page {
 
     SplashScreenState {
         id: splashState
-        onReplaceWithHome: page.StackView.view.replace(page, homeScreen)
-    }
-
-    Component {
-        id: homeScreen
-        HomeScreen {}
+        // By address, so the home page is compiled when it is needed, not
+        // before the splash's first frame.
+        onReplaceWithHome: page.StackView.view.replace(page, Qt.resolvedUrl("home_screen.qml"))
     }
 
     Column {
