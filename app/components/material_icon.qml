@@ -7,7 +7,7 @@ Text {
 
     text: name
     color: "white"
-    font.family: "Material Icons"
+    font.family: "Telvora Glyphs" // the bundled Material icon font, under its own name
     font.pixelSize: size
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter

@@ -78,7 +78,7 @@ QStringList AppTheme::loadBundledFonts()
                 loaded.insert(family);
     }
     QStringList missing;
-    for (const char *family : {"Outfit", "Roboto"})
+    for (const char *family : {"Outfit", "Roboto", "Telvora Glyphs"})
         if (!loaded.contains(QString::fromLatin1(family)))
             missing << QString::fromLatin1(family);
     return missing;

@@ -94,11 +94,11 @@ private slots:
     // otherwise the text engine silently substitutes another font.
     void bundledFontsServeEveryStyle()
     {
-        QVERIFY2(AppTheme::loadBundledFonts().isEmpty(), "Outfit or Roboto missing from the resources");
+        QVERIFY2(AppTheme::loadBundledFonts().isEmpty(), "a bundled font is missing from the resources");
         const QStringList families = QFontDatabase::families();
         QVERIFY(families.contains(QStringLiteral("Outfit")));
         QVERIFY(families.contains(QStringLiteral("Roboto")));
-        QVERIFY(families.contains(QStringLiteral("Material Icons")));
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("Telvora Glyphs"))).family(), QStringLiteral("Telvora Glyphs"));
         for (int weight : {500, 600, 700}) {
             QFont font(QStringLiteral("Outfit"));
             font.setWeight(QFont::Weight(weight));
