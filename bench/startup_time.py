@@ -2,7 +2,9 @@
 """Time from process start to the first presented frame, for Telvora and for a
 minimal Qt Quick window, measured alternately in the same run.
 
-Usage (under an X display, e.g. xvfb-run): bench/startup_time.py BUILD_DIR [RUNS]
+Usage, under an X display and a D-Bus session like a desktop's:
+  dbus-run-session -- xvfb-run -a -s "-screen 0 1920x1080x24" bench/startup_time.py BUILD_DIR [RUNS]
+(Without a session bus, Qt itself spends about 20 ms looking for one in both programs.)
 """
 import os, statistics, subprocess, sys, tempfile, time
 
