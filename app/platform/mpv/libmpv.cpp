@@ -10,6 +10,7 @@ namespace telvora::mpv {
 namespace {
 
 LibMpvApi g_api;
+QLibrary *g_library = nullptr; // never unloaded: players may live until the process ends
 bool g_initialized = false;
 bool g_attempted = false;
 QString g_error;
@@ -86,7 +87,6 @@ bool ensureInitialized(const QStringList &libraryNames, QString *error)
         g_attempted = true;
         QStringList reasons;
         for (const QString &name : libraryNames) {
-            // Never unloaded: players may live until the process ends.
             auto *lib = new QLibrary(name);
             if (!lib->load()) {
                 reasons << lib->errorString();
@@ -95,6 +95,7 @@ bool ensureInitialized(const QStringList &libraryNames, QString *error)
             }
             QStringList missing;
             if (resolveAll(*lib, missing)) {
+                g_library = lib;
                 g_initialized = true;
                 break;
             }
