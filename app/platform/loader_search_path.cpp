@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstddef>
 #include <memory>
 
 #if defined(Q_OS_LINUX)
