@@ -4,9 +4,9 @@
 
 #include "http_test_server.h"
 #include "playlist_generator.h"
-#include "providers/app_provider.h"
-#include "services/http_client.h"
-#include "services/m3u_parser.h"
+#include "catalogue/providers/app_provider.h"
+#include "catalogue/services/http_client.h"
+#include "catalogue/services/m3u_parser.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,14 +9,15 @@
 // The window is 1280x720, audio goes nowhere (as for the mpv command line it
 // is compared with).
 
-#include "app_startup.h"
+#include "ui/app_startup.h"
+#include "ui/utils/ui_binding.h"
 #include "find_item.h"
-#include "models/channel_model.h"
-#include "mpv/libmpv.h"
-#include "mpv/mpv_core.h"
-#include "mpv/mpv_player.h"
-#include "mpv/mpv_video_item.h"
-#include "screens/player_screen_factory.h"
+#include "catalogue/models/channel_model.h"
+#include "engine/libmpv.h"
+#include "engine/mpv_core.h"
+#include "engine/mpv_player.h"
+#include "engine/mpv_video_item.h"
+#include "ui/screens/player_screen_factory.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -88,7 +89,7 @@ int main(int argc, char **argv)
     const int count = args[2].toInt();
     const Channel channel(u"bench", u"Bench", QStringView(), args[3], std::nullopt, u"News");
 
-    AppStartup::prepareUiBinding();
+    prepareUiBinding();
     mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
     if (!mpv::ensureInitialized())
         return 1;

@@ -7,7 +7,7 @@
 // category, and fallbackUrl/bannerUrl only when the channel has them. Exit
 // status 2 when the file cannot be read.
 
-#include "services/m3u_parser.h"
+#include "catalogue/services/m3u_parser.h"
 
 #include <QFile>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "file_locations.h"
+#include "platform/file_locations.h"
 
-#include "platform_facilities.h"
+#include "platform/platform_facilities.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
-#include "keep_awake.h"
+#include "platform/keep_awake.h"
 
-#include "channel_names.h"
-#include "platform_facilities.h"
+#include "interface/channel_names.h"
+#include "platform/platform_facilities.h"
 
 namespace telvora {
 

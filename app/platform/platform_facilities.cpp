@@ -1,8 +1,8 @@
-#include "platform_facilities.h"
+#include "platform/platform_facilities.h"
 
-#include "file_locations.h"
-#include "keep_awake.h"
-#include "url_launcher.h"
+#include "platform/file_locations.h"
+#include "platform/keep_awake.h"
+#include "platform/url_launcher.h"
 
 #include <QDebug>
 #include <exception>

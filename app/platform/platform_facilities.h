@@ -2,7 +2,7 @@
 // The App side of the platform facilities: registered once at start-up, each in its
 // own guarded step, and reachable by the rest of the library afterwards.
 
-#include "host_interface.h"
+#include "interface/host_interface.h"
 
 #include <QString>
 #include <functional>

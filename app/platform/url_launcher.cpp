@@ -1,7 +1,7 @@
-#include "url_launcher.h"
+#include "platform/url_launcher.h"
 
-#include "channel_names.h"
-#include "platform_facilities.h"
+#include "interface/channel_names.h"
+#include "platform/platform_facilities.h"
 
 namespace telvora {
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QObject>
-#include <QQmlEngine>
 #include <QUrl>
 
 namespace telvora {
@@ -10,18 +8,13 @@ class PlatformChannels;
 
 // Opens an address in an external application (the default browser for web
 // addresses), through the host's URL opener plug-in.
-class UrlLauncher : public QObject {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
+class UrlLauncher {
 public:
-    using QObject::QObject;
-
     // Throws RegistrationError when the host has no URL opener.
     static void registerWith(PlatformChannels *channels);
 
     // True when an application took the address.
-    Q_INVOKABLE static bool launchExternal(const QUrl &url);
+    static bool launchExternal(const QUrl &url);
 };
 
 } // namespace telvora

@@ -1,6 +1,6 @@
 #include "generated_plugin_registrant.h"
 
-#include "channel_names.h"
+#include "interface/channel_names.h"
 #include "keep_awake_plugin.h"
 #include "media_engine_libs_plugin.h"
 #include "package_info_plugin.h"

@@ -1,6 +1,6 @@
 #include "keep_awake_plugin.h"
 
-#include "channel_names.h"
+#include "interface/channel_names.h"
 
 namespace telvora::host {
 

@@ -1,6 +1,6 @@
 #include "package_info_plugin.h"
 
-#include "channel_names.h"
+#include "interface/channel_names.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "url_launcher_plugin.h"
 
-#include "channel_names.h"
+#include "interface/channel_names.h"
 
 #include <QDesktopServices>
 #include <QUrl>

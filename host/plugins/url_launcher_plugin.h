@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host_interface.h"
+#include "interface/host_interface.h"
 
 namespace telvora::host {
 

@@ -8,7 +8,7 @@
 //   build-fuzz/tests/catalogue/fuzz_m3u_parser -dict=tests/catalogue/fuzz_m3u.dict /tmp/corpus tests/catalogue/fuzz_corpus
 
 #include "m3u_reference.h"
-#include "services/m3u_parser.h"
+#include "catalogue/services/m3u_parser.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
 // The channel record built from a playlist entry, and the featured list.
 
-#include "build_settings.h"
-#include "data/featured_channels_data.h"
-#include "models/channel_model.h"
+#include "generated/build_settings.h"
+#include "catalogue/data/featured_channels_data.h"
+#include "catalogue/models/channel_model.h"
 
 #include <QHostAddress>
 #include <QTest>

@@ -3,9 +3,9 @@
 
 #include "http_test_server.h"
 #include "run_task.h"
-#include "services/api_service.h"
-#include "services/http_client.h"
-#include "utils/generic_exception.h"
+#include "catalogue/services/api_service.h"
+#include "catalogue/services/http_client.h"
+#include "catalogue/utils/generic_exception.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The playlist rules case by case, and input that must neither crash nor hang.
 
 #include "m3u_reference.h"
-#include "services/m3u_parser.h"
+#include "catalogue/services/m3u_parser.h"
 
 #include <QRandomGenerator>
 #include <QTest>

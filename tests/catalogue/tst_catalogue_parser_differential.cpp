@@ -3,7 +3,7 @@
 
 #include "m3u_reference.h"
 #include "random_playlist.h"
-#include "services/m3u_parser.h"
+#include "catalogue/services/m3u_parser.h"
 
 #include <QTest>
 

@@ -2,10 +2,10 @@
 // remote document, its two notifications, the event channel's address, the
 // grouping by category, and what QML sees.
 
-#include "build_settings.h"
-#include "data/featured_channels_data.h"
+#include "generated/build_settings.h"
+#include "catalogue/data/featured_channels_data.h"
 #include "http_test_server.h"
-#include "providers/app_provider.h"
+#include "catalogue/providers/app_provider.h"
 #include "run_task.h"
 
 #include <QQmlComponent>

@@ -5,7 +5,7 @@
 #include "console_capture.h"
 #include "http_test_server.h"
 #include "run_task.h"
-#include "services/firebase_service.h"
+#include "catalogue/services/firebase_service.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "app_delegate.h"
 #include "application_main.h"
-#include "channel_names.h"
+#include "interface/channel_names.h"
 #include "host_view_controller.h"
 #include "interface_file.h"
 #include "main_window.h"

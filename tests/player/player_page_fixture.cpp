@@ -2,11 +2,12 @@
 
 #include "find_item.h"
 
-#include "app_startup.h"
-#include "screens/desktop_player_screen_state.h"
-#include "keep_awake.h"
-#include "mpv/mpv_core.h"
-#include "platform_facilities.h"
+#include "ui/app_startup.h"
+#include "ui/utils/ui_binding.h"
+#include "ui/screens/desktop_player_screen_state.h"
+#include "platform/keep_awake.h"
+#include "engine/mpv_core.h"
+#include "platform/platform_facilities.h"
 #include "plugins/keep_awake_plugin.h"
 
 #include <QJSValue>
@@ -20,7 +21,7 @@ PlayerPageFixture::PlayerPageFixture()
 {
     std::setlocale(LC_NUMERIC, "C");
     mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
-    AppStartup::prepareUiBinding();
+    prepareUiBinding();
 
     if (QDBusConnection::sessionBus().isConnected()) {
         m_screenSaver = std::make_unique<FakeScreenSaver>();

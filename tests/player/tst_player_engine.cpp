@@ -1,9 +1,9 @@
 #include "hls_fixture.h"
 #include "http_test_server.h"
-#include "mpv/mpv_player.h"
-#include "mpv/mpv_video_controller.h"
-#include "mpv/mpv_video_item.h"
-#include "mpv/stream_address.h"
+#include "engine/mpv_player.h"
+#include "engine/mpv_video_controller.h"
+#include "engine/mpv_video_item.h"
+#include "engine/stream_address.h"
 #include "video_pixels.h"
 
 #include <QCoro/QCoroTask>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "channel_names.h"
-#include "host_interface.h"
+#include "interface/channel_names.h"
+#include "interface/host_interface.h"
 
 #include <QHash>
 

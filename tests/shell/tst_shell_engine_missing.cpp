@@ -1,7 +1,7 @@
-#include "app_startup.h"
+#include "ui/app_startup.h"
 #include "console_capture.h"
 #include "fake_platform_channels.h"
-#include "loader_search_path.h"
+#include "engine/loader_search_path.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

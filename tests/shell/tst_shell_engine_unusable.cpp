@@ -1,4 +1,4 @@
-#include "app_startup.h"
+#include "ui/app_startup.h"
 #include "console_capture.h"
 #include "fake_platform_channels.h"
 

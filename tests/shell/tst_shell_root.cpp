@@ -1,12 +1,12 @@
-#include "app_startup.h"
+#include "ui/app_startup.h"
 #include "console_capture.h"
 #include "driven_animation_clock.h"
 #include "fake_platform_channels.h"
 #include "find_item.h"
-#include "platform_facilities.h"
-#include "providers/app_provider.h"
-#include "providers/provider_layer.h"
-#include "scroll_behavior.h"
+#include "platform/platform_facilities.h"
+#include "catalogue/providers/app_provider.h"
+#include "ui/providers/provider_layer.h"
+#include "ui/scroll_behavior.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

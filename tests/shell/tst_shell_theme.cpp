@@ -1,4 +1,4 @@
-#include "utils/theme.h"
+#include "ui/utils/theme.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,0 +1,116 @@
+#include "engine/mpv_core.h"
+
+#include "engine/libmpv.h"
+
+#include <QThreadPool>
+#include <atomic>
+
+namespace telvora::mpv {
+
+namespace {
+
+std::atomic<int> g_liveCount{0};
+
+PlayerConfiguration &defaultConfiguration()
+{
+    static PlayerConfiguration configuration;
+    return configuration;
+}
+
+// Handles are destroyed here. The pool is never torn down before the process
+// ends, and its destructor waits for destructions still under way.
+QThreadPool &terminationPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+void setOption(mpv_handle *handle, const char *name, const QString &value)
+{
+    const int status = api().set_option_string(handle, name, value.toUtf8().constData());
+    if (status < 0)
+        throw PlayerError(QStringLiteral("option %1: %2").arg(QLatin1String(name), QString::fromUtf8(api().error_string(status))));
+}
+
+} // namespace
+
+PlayerConfiguration PlayerConfiguration::defaults()
+{
+    return defaultConfiguration();
+}
+
+void PlayerConfiguration::setDefaults(const PlayerConfiguration &configuration)
+{
+    defaultConfiguration() = configuration;
+}
+
+std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuration)
+{
+    QString loadError;
+    if (!ensureInitialized(defaultLibraryNames(), &loadError))
+        throw PlayerError(loadError);
+
+    terminationPool(); // exists before any handle, so it outlives them all
+    mpv_handle *handle = api().create();
+    if (!handle)
+        throw PlayerError(QStringLiteral("libmpv could not create a player"));
+    // From here on the handle belongs to the core, which ends it on every path.
+    std::shared_ptr<MpvCore> core(new MpvCore(handle));
+
+    // Video goes only to the render API; nothing else is read from the system.
+    setOption(handle, "vo", QStringLiteral("libmpv"));
+    setOption(handle, "ytdl", QStringLiteral("no"));
+    setOption(handle, "network-timeout", QString::number(configuration.networkTimeoutSeconds));
+    setOption(handle, "audio-client-name", QStringLiteral("Telvora"));
+    if (!configuration.audioOutput.isEmpty())
+        setOption(handle, "ao", configuration.audioOutput);
+
+    const int status = api().initialize(handle);
+    if (status < 0)
+        throw PlayerError(QStringLiteral("libmpv could not start: ") + QString::fromUtf8(api().error_string(status)));
+    return core;
+}
+
+MpvCore::MpvCore(mpv_handle *handle) : m_handle(handle)
+{
+    ++g_liveCount;
+}
+
+MpvCore::~MpvCore()
+{
+    mpv_handle *handle = m_handle;
+    PendingResult terminated = m_terminated;
+    terminationPool().start([handle, terminated]() mutable {
+        api().terminate_destroy(handle);
+        --g_liveCount;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [terminated]() mutable { terminated.resolve(); }, Qt::QueuedConnection);
+    });
+}
+
+void MpvCore::setRenderContextListener(std::function<void(RenderContext)> listener)
+{
+    std::lock_guard lock(m_renderMutex);
+    m_renderListener = std::move(listener);
+}
+
+void MpvCore::reportRenderContext(RenderContext state)
+{
+    std::lock_guard lock(m_renderMutex);
+    m_renderContext = state;
+    if (m_renderListener)
+        m_renderListener(state);
+}
+
+MpvCore::RenderContext MpvCore::renderContext() const
+{
+    std::lock_guard lock(m_renderMutex);
+    return m_renderContext;
+}
+
+int MpvCore::liveCount()
+{
+    return g_liveCount.load();
+}
+
+} // namespace telvora::mpv

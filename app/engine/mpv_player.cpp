@@ -1,0 +1,323 @@
+#include "engine/mpv_player.h"
+
+#include "engine/libmpv.h"
+#include "engine/mpv_video_controller.h"
+#include "engine/stream_address.h"
+
+namespace telvora::mpv {
+
+namespace {
+
+// What the controls show and the picture's size, reported by libmpv on change.
+struct ObservedProperty {
+    const char *name;
+    mpv_format format;
+};
+constexpr ObservedProperty observedProperties[] = {
+    {"pause", MPV_FORMAT_FLAG}, {"mute", MPV_FORMAT_FLAG}, {"volume", MPV_FORMAT_DOUBLE},
+    {"dwidth", MPV_FORMAT_INT64}, {"dheight", MPV_FORMAT_INT64},
+};
+
+} // namespace
+
+std::shared_ptr<MpvPlayer> MpvPlayer::create(const PlayerConfiguration &configuration)
+{
+    return std::shared_ptr<MpvPlayer>(new MpvPlayer(MpvCore::create(configuration)));
+}
+
+MpvPlayer::MpvPlayer(std::shared_ptr<MpvCore> core) : m_core(std::move(core)), m_terminated(m_core->terminated())
+{
+    mpv_handle *handle = m_core->handle();
+    api().request_log_messages(handle, "error");
+    for (const auto &[name, format] : observedProperties)
+        api().observe_property(handle, 0, name, format);
+
+    // libmpv calls these from its own threads; both only queue work for the UI
+    // thread, and both are removed (under libmpv's and the core's locks) before
+    // this object goes away.
+    api().set_wakeup_callback(handle, &MpvPlayer::onWakeup, this);
+    m_core->setRenderContextListener([this](MpvCore::RenderContext state) {
+        QMetaObject::invokeMethod(this, [this, state] { onRenderContext(state); }, Qt::QueuedConnection);
+    });
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    if (m_core)
+        detach(QStringLiteral("the player was destroyed"));
+}
+
+void MpvPlayer::onWakeup(void *player)
+{
+    auto *self = static_cast<MpvPlayer *>(player);
+    if (!self->m_drainQueued.exchange(true))
+        QMetaObject::invokeMethod(self, &MpvPlayer::drainEvents, Qt::QueuedConnection);
+}
+
+MpvVideoController *MpvPlayer::createVideoOutput()
+{
+    if (!m_videoOutput)
+        m_videoOutput = new MpvVideoController(this);
+    return m_videoOutput;
+}
+
+QCoro::Task<> MpvPlayer::setEngineProperty(const QString &name, const QString &value)
+{
+    // The player and its video output are ready as soon as they exist, so
+    // there is nothing to wait for before the property is set.
+    if (!m_core)
+        throw PlayerError(QStringLiteral("the player has been released"));
+    const int status = api().set_property_string(m_core->handle(), name.toUtf8().constData(), value.toUtf8().constData());
+    if (status < 0)
+        throw PlayerError(QStringLiteral("property %1: %2").arg(name, errorText(status)));
+    co_return;
+}
+
+QCoro::Task<> MpvPlayer::open(const QString &address)
+{
+    const auto self = shared_from_this();
+    if (!m_core)
+        throw PlayerError(QStringLiteral("the player has been released"));
+    if (!StreamAddress::isNetworkStream(address))
+        throw PlayerError(StreamAddress::refusalMessage(address));
+
+    m_open.fail(QStringLiteral("another address was opened"));
+    m_open = PendingResult();
+    const PendingResult opened = m_open;
+    m_address = address;
+    m_fileLoaded = false;
+    m_firstError.clear();
+    m_loadFailure.reset();
+    // libmpv's video output must have its render context before the file
+    // loads, or it would play without picture.
+    m_loadfileQueued = true;
+    onRenderContext(m_videoOutput ? m_core->renderContext() : MpvCore::RenderContext::Ready);
+    co_await opened;
+}
+
+QCoro::Task<> MpvPlayer::play()
+{
+    const auto self = shared_from_this();
+    if (!m_core)
+        throw PlayerError(QStringLiteral("the player has been released"));
+    PendingResult done;
+    const quint64 id = expectReply(done);
+    int no = 0;
+    const int status = api().set_property_async(m_core->handle(), id, "pause", MPV_FORMAT_FLAG, &no);
+    if (status < 0) {
+        m_replies.remove(id);
+        throw PlayerError(errorText(status));
+    }
+    co_await done;
+}
+
+QCoro::Task<> MpvPlayer::release()
+{
+    return releaseKeepingAlive(shared_from_this());
+}
+
+QCoro::Task<> MpvPlayer::releaseKeepingAlive(std::shared_ptr<MpvPlayer> self)
+{
+    if (m_core)
+        detach(QStringLiteral("the player was released"));
+    co_await m_terminated;
+}
+
+void MpvPlayer::detach(const QString &reason)
+{
+    api().set_wakeup_callback(m_core->handle(), nullptr, nullptr);
+    m_core->setRenderContextListener(nullptr);
+    m_loadfileQueued = false;
+    m_open.fail(reason);
+    for (PendingResult &reply : m_replies)
+        reply.fail(reason);
+    m_replies.clear();
+
+    // The renderer may still hold the handle for a moment; it lets go when the
+    // video output announces the release.
+    std::shared_ptr<MpvCore> core = std::move(m_core);
+    emit released();
+}
+
+void MpvPlayer::setPaused(bool paused)
+{
+    setFlag("pause", paused);
+}
+
+void MpvPlayer::setMuted(bool muted)
+{
+    setFlag("mute", muted);
+}
+
+void MpvPlayer::setVolume(double volume)
+{
+    if (!m_core)
+        return;
+    double value = qBound(0.0, volume, 100.0);
+    api().set_property_async(m_core->handle(), 0, "volume", MPV_FORMAT_DOUBLE, &value);
+}
+
+void MpvPlayer::setFlag(const char *name, bool value)
+{
+    if (!m_core)
+        return;
+    int flag = value ? 1 : 0;
+    api().set_property_async(m_core->handle(), 0, name, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::sendLoadfile()
+{
+    m_loadfileQueued = false;
+    const QByteArray address = m_address.toUtf8();
+    const char *command[] = {"loadfile", address.constData(), "replace", nullptr};
+    PendingResult accepted;
+    const quint64 id = expectReply(accepted);
+    m_loadfileReplyId = id;
+    const int status = api().command_async(m_core->handle(), id, command);
+    if (status < 0) {
+        m_replies.remove(id);
+        m_open.fail(errorText(status));
+    }
+}
+
+quint64 MpvPlayer::expectReply(PendingResult result)
+{
+    const quint64 id = m_nextReplyId++;
+    m_replies.insert(id, std::move(result));
+    return id;
+}
+
+void MpvPlayer::drainEvents()
+{
+    m_drainQueued = false;
+    // A signal handler may drop the last outside reference to this player.
+    const auto self = shared_from_this();
+    while (m_core) {
+        const std::shared_ptr<MpvCore> core = m_core; // the handle stays valid for this event
+        const mpv_event *event = api().wait_event(core->handle(), 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+    // libmpv hands out its log lines only after the other events, so a failed
+    // load is reported once the queue is empty and its reason has been read.
+    if (const auto failure = std::exchange(m_loadFailure, std::nullopt); failure && m_core)
+        m_open.fail(failure->isNull() ? errorText(m_loadFailureStatus) : *failure);
+}
+
+void MpvPlayer::handleEvent(const mpv_event &event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto *message = static_cast<const mpv_event_log_message *>(event.data);
+        // The reason a load failed: the first error of the stream and demuxer
+        // layers, not those of the video output setting itself up.
+        const QByteArray prefix(message->prefix);
+        if (m_firstError.isEmpty() && !m_fileLoaded && !prefix.startsWith("libmpv_render") && !prefix.startsWith("vo"))
+            m_firstError = QString::fromUtf8(message->text).trimmed();
+        break;
+    }
+    case MPV_EVENT_PROPERTY_CHANGE:
+        handlePropertyChange(event);
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+    case MPV_EVENT_COMMAND_REPLY:
+        handleReply(event.reply_userdata, event.error);
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        m_fileLoaded = true;
+        m_open.resolve();
+        emit fileLoaded();
+        break;
+    case MPV_EVENT_END_FILE:
+        handleEndFile(event);
+        break;
+    case MPV_EVENT_SHUTDOWN: {
+        const QString reason = QStringLiteral("libmpv shut the player down");
+        m_open.fail(reason);
+        for (PendingResult &reply : m_replies)
+            reply.fail(reason);
+        m_replies.clear();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvPlayer::handlePropertyChange(const mpv_event &event)
+{
+    const auto *property = static_cast<const mpv_event_property *>(event.data);
+    const QByteArray name(property->name);
+    const bool known = property->format != MPV_FORMAT_NONE && property->data;
+    if (name == "pause") {
+        const bool paused = known && *static_cast<int *>(property->data);
+        if (std::exchange(m_paused, paused) != paused)
+            emit pausedChanged();
+    } else if (name == "mute") {
+        const bool muted = known && *static_cast<int *>(property->data);
+        if (std::exchange(m_muted, muted) != muted)
+            emit mutedChanged();
+    } else if (name == "volume") {
+        const double volume = known ? *static_cast<double *>(property->data) : 100.0;
+        if (!qFuzzyCompare(std::exchange(m_volume, volume), volume))
+            emit volumeChanged();
+    } else if (name == "dwidth" || name == "dheight") {
+        const int value = known ? int(*static_cast<int64_t *>(property->data)) : 0;
+        QSize size = m_videoSize;
+        (name == "dwidth") ? size.setWidth(value) : size.setHeight(value);
+        if (std::exchange(m_videoSize, size) != size)
+            emit videoSizeChanged();
+    }
+}
+
+void MpvPlayer::handleEndFile(const mpv_event &event)
+{
+    const auto *endFile = static_cast<const mpv_event_end_file *>(event.data);
+    if (endFile->reason == MPV_END_FILE_REASON_REDIRECT)
+        return; // a playlist was expanded; its entries follow
+    const bool failed = endFile->reason == MPV_END_FILE_REASON_ERROR;
+    if (!m_fileLoaded) {
+        m_loadFailureStatus = endFile->error;
+        m_loadFailure = failed ? QString() : QStringLiteral("the stream ended before it could be played");
+    }
+    emit endOfFile(failed ? QString::fromUtf8(api().error_string(endFile->error)) : QString());
+}
+
+void MpvPlayer::handleReply(quint64 id, int status)
+{
+    const auto it = m_replies.find(id);
+    if (it == m_replies.end())
+        return;
+    PendingResult result = *it;
+    m_replies.erase(it);
+    if (status >= 0) {
+        result.resolve();
+        return;
+    }
+    result.fail(errorText(status));
+    if (id == m_loadfileReplyId) {
+        m_loadFailureStatus = status;
+        m_loadFailure = QString();
+    }
+}
+
+void MpvPlayer::onRenderContext(MpvCore::RenderContext state)
+{
+    if (!m_loadfileQueued || !m_core)
+        return;
+    if (state == MpvCore::RenderContext::Ready) {
+        sendLoadfile();
+    } else if (state == MpvCore::RenderContext::Failed) {
+        m_loadfileQueued = false;
+        m_open.fail(QStringLiteral("the video output could not start (no OpenGL render context)"));
+    }
+}
+
+QString MpvPlayer::errorText(int status) const
+{
+    const QString text = QString::fromUtf8(api().error_string(status));
+    return m_firstError.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, m_firstError);
+}
+
+} // namespace telvora::mpv

@@ -1,0 +1,114 @@
+#pragma once
+// One libmpv player: created for one attempt to play one address, released
+// when the attempt is over. libmpv's events arrive on the UI thread as Qt
+// signals; the operations that take time are awaitable.
+
+#include "engine/mpv_core.h"
+#include "engine/pending_result.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSize>
+#include <QCoro/QCoroTask>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+struct mpv_event;
+
+namespace telvora::mpv {
+
+class MpvVideoController;
+
+class MpvPlayer : public QObject, public std::enable_shared_from_this<MpvPlayer> {
+    Q_OBJECT
+public:
+    // Starts a libmpv player with the given configuration; throws PlayerError
+    // when libmpv cannot start one.
+    static std::shared_ptr<MpvPlayer> create(const PlayerConfiguration &configuration = PlayerConfiguration::defaults());
+    ~MpvPlayer() override;
+
+    // The video output of this player, made on the first call and bound to the
+    // player for its whole life. Owned by the player.
+    MpvVideoController *createVideoOutput();
+    MpvVideoController *videoOutput() const { return m_videoOutput; }
+
+    // Sets a libmpv property by name to a text value.
+    QCoro::Task<> setEngineProperty(const QString &name, const QString &value);
+    // Makes the address the player's only item and starts it. Completes when
+    // libmpv has loaded it; fails when libmpv gives up on it, when the address
+    // is not a network stream, or when the player is released meanwhile.
+    // With a video output, the load waits until the output can draw.
+    QCoro::Task<> open(const QString &address);
+    // Unpauses.
+    QCoro::Task<> play();
+    // Ends the player and its video output; completes when libmpv has let go
+    // of everything. Releasing twice is harmless.
+    QCoro::Task<> release();
+
+    bool isReleased() const { return !m_core; }
+    // The handle shared with the renderer; empty once released.
+    std::shared_ptr<MpvCore> core() const { return m_core; }
+
+    bool isPaused() const { return m_paused; }
+    bool isMuted() const { return m_muted; }
+    double volume() const { return m_volume; }
+    // Display size of the video (aspect applied); empty before the first frame.
+    QSize videoSize() const { return m_videoSize; }
+
+    void setPaused(bool paused);
+    void setMuted(bool muted);
+    void setVolume(double volume);
+
+    // Players whose libmpv handle still exists, in the whole process.
+    static int livePlayers() { return MpvCore::liveCount(); }
+
+signals:
+    void pausedChanged();
+    void mutedChanged();
+    void volumeChanged();
+    void videoSizeChanged();
+    void fileLoaded();
+    void endOfFile(const QString &error);
+    void released();
+
+private:
+    explicit MpvPlayer(std::shared_ptr<MpvCore> core);
+
+    static void onWakeup(void *player);
+    void drainEvents();
+    void handleEvent(const mpv_event &event);
+    void handlePropertyChange(const mpv_event &event);
+    void handleEndFile(const mpv_event &event);
+    void handleReply(quint64 id, int status);
+    void onRenderContext(MpvCore::RenderContext state);
+    void sendLoadfile();
+    quint64 expectReply(PendingResult result);
+    void setFlag(const char *name, bool value);
+    void detach(const QString &reason);
+    QString errorText(int status) const;
+    QCoro::Task<> releaseKeepingAlive(std::shared_ptr<MpvPlayer> self);
+
+    std::shared_ptr<MpvCore> m_core;
+    MpvVideoController *m_videoOutput = nullptr;
+
+    QString m_address;
+    bool m_loadfileQueued = false;
+    bool m_fileLoaded = false;
+    PendingResult m_open;
+    QHash<quint64, PendingResult> m_replies;
+    quint64 m_nextReplyId = 1;
+    QString m_firstError; // first warning or error libmpv logged since the load began
+    std::optional<QString> m_loadFailure; // set when the load failed: a text, or null for libmpv's reason
+    int m_loadFailureStatus = 0;
+    quint64 m_loadfileReplyId = 0;
+    PendingResult m_terminated;
+    std::atomic<bool> m_drainQueued{false};
+
+    bool m_paused = false;
+    bool m_muted = false;
+    double m_volume = 100.0;
+    QSize m_videoSize;
+};
+
+} // namespace telvora::mpv

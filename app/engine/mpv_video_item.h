@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/mpv_video_controller.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <memory>
+
+namespace telvora::mpv {
+
+class MpvCore;
+class FrameRelay;
+
+// Draws the picture of a video output through libmpv's OpenGL render API. The
+// picture is fitted inside the item with its aspect ratio kept and centred;
+// the rest of the item is left transparent for the black behind it. The render
+// context is made and freed on the render thread, and the player's handle
+// outlives it. Each new video frame costs one scene graph frame.
+class MpvVideoItem : public QQuickItem {
+    Q_OBJECT
+    Q_PROPERTY(telvora::mpv::MpvVideoController *controller READ controller WRITE setController NOTIFY controllerChanged)
+    Q_PROPERTY(QRectF pictureRect READ pictureRect NOTIFY pictureRectChanged)
+    Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY hasFrameChanged)
+public:
+    explicit MpvVideoItem(QQuickItem *parent = nullptr);
+    ~MpvVideoItem() override;
+
+    MpvVideoController *controller() const { return m_controller; }
+    void setController(MpvVideoController *controller);
+
+    // Where the picture goes, in item coordinates: fitted inside, centred.
+    QRectF pictureRect() const;
+    // True once a frame of the current controller's video has been drawn.
+    bool hasFrame() const { return m_hasFrame; }
+
+    // Read by the render thread while the UI thread waits for it.
+    std::shared_ptr<MpvCore> renderCore() const;
+    QSize videoSize() const;
+    QSize textureSize() const;
+
+    // Fits a picture of the given size inside an area, aspect kept, centred.
+    static QRectF fitInside(const QSizeF &picture, const QRectF &area);
+
+signals:
+    void controllerChanged();
+    void pictureRectChanged();
+    void hasFrameChanged();
+    // The first frame of the current controller's video has been drawn.
+    void frameRendered();
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *node, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
+private:
+    friend class FrameRelay;
+    void onFrameRendered(const MpvCore *core);
+    void setHasFrame(bool hasFrame);
+
+    QPointer<MpvVideoController> m_controller;
+    std::shared_ptr<FrameRelay> m_relay;
+    bool m_hasFrame = false;
+};
+
+} // namespace telvora::mpv

@@ -1,0 +1,50 @@
+#include "ui/app_root.h"
+
+#include "ui/scroll_behavior.h"
+#include "ui/utils/theme.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace telvora {
+
+std::unique_ptr<AppRoot> AppRoot::mount(QQuickWindow *window, QString *error)
+{
+    std::unique_ptr<AppRoot> root(new AppRoot);
+    root->m_engine = std::make_unique<QQmlEngine>();
+    // Made by its type name, as QML would: no resource path is spelled out here.
+    QQmlComponent component(root->m_engine.get());
+    component.setData("import Telvora\nTelvoraApp {}\n", QUrl());
+    QObject *object = component.create();
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        *error = QStringLiteral("the root page could not be created: ") + component.errorString();
+        return nullptr;
+    }
+
+    window->setTitle(QStringLiteral("Telvora"));
+    window->setColor(AppTheme::darkTheme().scaffoldBackground);
+    item->setParentItem(window->contentItem());
+    item->setSize(window->contentItem()->size());
+    QObject::connect(window->contentItem(), &QQuickItem::widthChanged, item,
+                     [item, window] { item->setWidth(window->contentItem()->width()); });
+    QObject::connect(window->contentItem(), &QQuickItem::heightChanged, item,
+                     [item, window] { item->setHeight(window->contentItem()->height()); });
+    item->forceActiveFocus();
+
+    auto *scrollBehavior = new MyCustomScrollBehavior(item);
+    scrollBehavior->install(window);
+    root->m_item = item;
+    return root;
+}
+
+AppRoot::~AppRoot()
+{
+    delete m_item; // pages first, then the engine and its singletons
+    m_engine.reset();
+}
+
+} // namespace telvora

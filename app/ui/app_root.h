@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+
+namespace telvora {
+
+class MyCustomScrollBehavior;
+
+// The application root placed in the host's window: its QML engine, the root
+// item sized to the window's content, and the window-wide scroll behaviour.
+// Destroying it removes the pages first, then the engine and its singletons
+// (the catalogue state among them).
+class AppRoot {
+public:
+    // Null with *error set when the root page cannot be made.
+    static std::unique_ptr<AppRoot> mount(QQuickWindow *window, QString *error);
+    ~AppRoot();
+
+    QQmlEngine *engine() const { return m_engine.get(); }
+    QQuickItem *item() const { return m_item; }
+
+private:
+    AppRoot() = default;
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    QQuickItem *m_item = nullptr;
+};
+
+} // namespace telvora

@@ -1,0 +1,150 @@
+#include "ui/screens/desktop_player_screen_state.h"
+
+#include "platform/keep_awake.h"
+
+#include <QCoro/QCoroTimer>
+#include <QDebug>
+#include <optional>
+
+namespace telvora {
+
+namespace {
+
+void print(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+// Starts a task without waiting for it: it runs to its end on its own.
+void startWithoutWaiting(QCoro::Task<> task)
+{
+    Q_UNUSED(task);
+}
+
+} // namespace
+
+DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent) : QObject(parent) {}
+
+DesktopPlayerScreenState::~DesktopPlayerScreenState()
+{
+    dispose();
+}
+
+DesktopPlayerScreenState::View DesktopPlayerScreenState::view() const
+{
+    if (m_hasError)
+        return View::Error;
+    if (!m_isInitialized)
+        return View::Loading;
+    return View::Video;
+}
+
+void DesktopPlayerScreenState::init()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_mounted = true;
+    KeepAwake::enable();
+    startWithoutWaiting(initializePlayer());
+}
+
+void DesktopPlayerScreenState::retry()
+{
+    if (!m_mounted)
+        return;
+    setFlags(false, false);
+    startWithoutWaiting(initializePlayer());
+}
+
+void DesktopPlayerScreenState::dispose()
+{
+    if (!m_mounted)
+        return;
+    m_mounted = false;
+    KeepAwake::disable();
+    if (m_isPlayerCreated)
+        startWithoutWaiting(m_player->release());
+}
+
+QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
+{
+    // After each wait the page may be gone: `self` says whether this object
+    // still exists, and mounted() whether its page is still shown. Once the
+    // page has closed, the attempt changes nothing, creates no player and
+    // starts no fallback; the player it made was released by dispose.
+    const QPointer<DesktopPlayerScreenState> self(this);
+    const auto mounted = [&self] { return self && self->m_mounted; };
+    const Channel channel = m_channel;
+
+    // The player of the previous attempt goes first.
+    if (m_isPlayerCreated) {
+        const std::shared_ptr<mpv::MpvPlayer> previous = m_player;
+        std::optional<QString> releaseError;
+        try {
+            co_await previous->release();
+        } catch (const std::exception &e) {
+            releaseError = QString::fromUtf8(e.what());
+        }
+        if (releaseError)
+            print(QStringLiteral("Error disposing existing player: ") + *releaseError);
+        if (!self)
+            co_return;
+        setPlayerCreated(false);
+    }
+
+    QString error;
+    try {
+        co_await QCoro::sleepFor(startDelay);
+        if (!mounted())
+            co_return;
+        const QString address = (useFallback && channel.fallbackUrl() ? *channel.fallbackUrl() : channel.streamUrl()).toString();
+        print(QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(channel.name(), address));
+
+        const std::shared_ptr<mpv::MpvPlayer> player = mpv::MpvPlayer::create();
+        m_player = player;
+        setPlayerCreated(true);
+        m_videoController = player->createVideoOutput();
+        emit videoControllerChanged();
+
+        co_await player->setEngineProperty(QStringLiteral("hwdec"), QStringLiteral("auto"));
+        co_await player->open(address);
+        co_await player->play();
+        if (mounted())
+            setFlags(false, true);
+        co_return;
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+
+    print(QStringLiteral("Desktop player error: ") + error);
+    if (!mounted())
+        co_return;
+    if (!useFallback && channel.fallbackUrl()) {
+        print(QStringLiteral("Primary URL failed on desktop player, attempting fallback..."));
+        co_await initializePlayer(true);
+        co_return;
+    }
+    setFlags(true, false);
+}
+
+void DesktopPlayerScreenState::setFlags(bool hasError, bool isInitialized)
+{
+    const View before = view();
+    const bool errorChanged = std::exchange(m_hasError, hasError) != hasError;
+    const bool initializedChanged = std::exchange(m_isInitialized, isInitialized) != isInitialized;
+    if (errorChanged)
+        emit hasErrorChanged();
+    if (initializedChanged)
+        emit isInitializedChanged();
+    if (view() != before)
+        emit viewChanged();
+}
+
+void DesktopPlayerScreenState::setPlayerCreated(bool created)
+{
+    if (std::exchange(m_isPlayerCreated, created) != created)
+        emit isPlayerCreatedChanged();
+}
+
+} // namespace telvora
