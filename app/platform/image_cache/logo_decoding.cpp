@@ -34,6 +34,10 @@ QImage decodeImage(const QByteArray &bytes)
     QImage image;
     if (!reader.read(&image))
         return {};
+    // The formats that scale fast and that the scene graph uploads as they are
+    // (it would convert any other); smooth scaling of straight-alpha ARGB32
+    // is some ten times slower.
+    image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return image;
 }
 

@@ -19,8 +19,8 @@ QSize normalizedRequest(QSize requested);
 QSize fittedSize(QSize natural, QSize requested);
 
 // The picture in `bytes`, in whatever format this Qt can read (by content, not
-// by name), with its orientation applied; a null image when the bytes are not
-// a readable picture.
+// by name), with its orientation applied, as premultiplied ARGB32 (or RGB32
+// when it has no alpha); a null image when the bytes are not a readable picture.
 QImage decodeImage(const QByteArray &bytes);
 
 // `image` fitted inside `requested` (see fittedSize), smoothly scaled.

@@ -41,7 +41,7 @@ private:
 
 class LogoImageResponse : public QQuickImageResponse {
 public:
-    LogoImageResponse(LogoCache &cache) : m_cache(cache), m_handoff(std::make_shared<Handoff>(this)) {}
+    explicit LogoImageResponse(LogoCache &cache) : m_cache(cache), m_handoff(std::make_shared<Handoff>(this)) {}
 
     const std::shared_ptr<Handoff> &handoff() const { return m_handoff; }
 
