@@ -1,0 +1,114 @@
+#include "platform/image_cache/disk_store.h"
+
+#include "platform/image_cache/image_cache_log.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace telvora::imagecache {
+
+DiskStore::DiskStore(QString directory, QString databasePath, qint64 capBytes)
+    : m_directory(std::move(directory)), m_capBytes(capBytes), m_index(std::move(databasePath))
+{
+}
+
+bool DiskStore::open()
+{
+    m_enabled = false;
+    if (m_directory.isEmpty() || !QDir().mkpath(m_directory)) {
+        qCWarning(lcImageCache) << "the logo folder" << m_directory << "cannot be made; logos are not kept on disk";
+        return false;
+    }
+    switch (m_index.open()) {
+    case CacheIndex::OpenResult::Failed:
+        return false;
+    case CacheIndex::OpenResult::Created:
+        removeOurFiles();
+        break;
+    case CacheIndex::OpenResult::Opened:
+        break;
+    }
+    m_enabled = true;
+    return true;
+}
+
+// Deletes the files that an index could have described (hash names, and the
+// temporary files of writes cut short), and nothing else in the folder.
+void DiskStore::removeOurFiles() const
+{
+    static const QRegularExpression ourName(QStringLiteral("^[0-9a-f]{64}(\\..*)?$"));
+    const QDir dir(m_directory);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (ourName.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+}
+
+QString DiskStore::pathOf(const QString &fileName) const
+{
+    return QDir(m_directory).filePath(fileName);
+}
+
+std::optional<IndexEntry> DiskStore::find(const QString &address) const
+{
+    if (!m_enabled)
+        return std::nullopt;
+    return m_index.find(address);
+}
+
+void DiskStore::touch(const QString &address, qint64 when)
+{
+    if (m_enabled)
+        m_index.touch(address, when);
+}
+
+void DiskStore::forget(const QString &address)
+{
+    if (!m_enabled)
+        return;
+    if (const std::optional<IndexEntry> entry = m_index.find(address))
+        QFile::remove(pathOf(entry->fileName));
+    m_index.remove(address);
+}
+
+void DiskStore::record(const QString &address, const IndexEntry &entry, const QSet<QString> &inUse)
+{
+    if (!m_enabled)
+        return;
+    if (!m_index.put(address, entry)) {
+        QFile::remove(pathOf(entry.fileName));
+        return;
+    }
+    QSet<QString> keep = inUse;
+    keep.insert(address);
+    for (const DroppedFile &file : m_index.evictToFit(m_capBytes, keep))
+        QFile::remove(pathOf(file.fileName));
+}
+
+QString DiskStore::fileNameFor(const QString &address)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+bool DiskStore::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+std::optional<QByteArray> DiskStore::readFile(const QString &path, qint64 expectedSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != expectedSize)
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.size() != expectedSize)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace telvora::imagecache

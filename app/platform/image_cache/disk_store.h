@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/image_cache/cache_index.h"
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+namespace telvora::imagecache {
+
+// The folder of logo files and its index, kept within a size cap by dropping
+// the least recently used files. A store that cannot have its folder or its
+// index is disabled: it finds nothing and keeps nothing, and the cache goes on
+// without a disk.
+//
+// A store is used on one thread; the static file functions may run on any.
+class DiskStore {
+public:
+    DiskStore(QString directory, QString databasePath, qint64 capBytes);
+
+    // Makes the folder and opens the index. A new index (first run, or one that
+    // replaced an unreadable index) starts with a folder holding none of our
+    // files. Returns whether the store is enabled.
+    bool open();
+    bool isEnabled() const { return m_enabled; }
+    qint64 capBytes() const { return m_capBytes; }
+    qint64 usedBytes() const { return m_index.totalSize(); }
+
+    // The file's full path; the file may not exist.
+    QString pathOf(const QString &fileName) const;
+
+    std::optional<IndexEntry> find(const QString &address) const;
+    void touch(const QString &address, qint64 when);
+    // Drops the address's record and deletes its file.
+    void forget(const QString &address);
+    // Records a file already written for the address, then drops least
+    // recently used files, except those of the addresses in `inUse`, until
+    // the cap holds.
+    void record(const QString &address, const IndexEntry &entry, const QSet<QString> &inUse);
+
+    // The file name for an address: the SHA-256 of its encoded form in hex.
+    // Nothing of the address itself reaches the file system.
+    static QString fileNameFor(const QString &address);
+    // Writes the file under a temporary name and renames it into place, so the
+    // path holds the old file or the whole new one, never part of one.
+    static bool writeFile(const QString &path, const QByteArray &bytes);
+    // The file's bytes, or nothing when it is missing, unreadable or not
+    // `expectedSize` bytes long (cut short or changed behind the index's back).
+    static std::optional<QByteArray> readFile(const QString &path, qint64 expectedSize);
+
+private:
+    void removeOurFiles() const;
+
+    QString m_directory;
+    qint64 m_capBytes = 0;
+    CacheIndex m_index;
+    bool m_enabled = false;
+};
+
+} // namespace telvora::imagecache

@@ -1,0 +1,668 @@
+// The logo cache against a local server, in temporary folders: what is kept,
+// what is never kept, what is shared, what is dropped, and how it survives a
+// damaged or unusable disk. Time is driven by the test.
+
+#include "http_test_server.h"
+#include "platform/image_cache/cache_index.h"
+#include "platform/image_cache/disk_store.h"
+#include "platform/image_cache/freshness.h"
+#include "platform/image_cache/logo_cache.h"
+#include "platform/image_cache/logo_decoding.h"
+#include "platform/image_cache/logo_image_provider.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+using namespace telvora::imagecache;
+using namespace std::chrono_literals;
+using Response = HttpTestServer::Response;
+
+namespace {
+
+// A PNG of random pixels: it does not compress, so its size is predictable.
+QByteArray noisePng(QSize size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, random.generate());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+Response pngResponse(const QByteArray &png, QList<QPair<QByteArray, QByteArray>> headers = {})
+{
+    Response response = Response::of(200, "image/png", png);
+    response.headers = std::move(headers);
+    return response;
+}
+
+// Waits for the answer to one request.
+LogoResult fetch(LogoCache &cache, const QUrl &address, QSize size = {})
+{
+    auto answer = std::make_shared<std::optional<LogoResult>>();
+    cache.request(address, size, [answer](const LogoResult &result) { *answer = result; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 20000))
+        return {{}, QStringLiteral("no answer")};
+    return **answer;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList filesIn(const QString &directory)
+{
+    return QDir(directory).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class ImageCacheTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<HttpTestServer> m_server;
+    qint64 m_nowMs = 0;
+
+    QString logoFolder() const { return m_temp->filePath(QStringLiteral("logos")); }
+
+    LogoCacheConfig config() const
+    {
+        LogoCacheConfig config;
+        config.directory = logoFolder();
+        config.databasePath = logoFolder() + QStringLiteral("/index.sqlite");
+        config.clock = [this] { return QDateTime::fromMSecsSinceEpoch(m_nowMs, Qt::UTC); };
+        return config;
+    }
+
+    void advance(std::chrono::milliseconds by) { m_nowMs += by.count(); }
+
+    QString cachedFileOf(const QUrl &address) const
+    {
+        return QDir(logoFolder()).filePath(DiskStore::fileNameFor(address.toString(QUrl::FullyEncoded)));
+    }
+
+private slots:
+    void init()
+    {
+        m_temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_temp->isValid());
+        m_server = std::make_unique<HttpTestServer>();
+        m_nowMs = QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    }
+
+    void cleanup()
+    {
+        m_server.reset();
+        m_temp.reset();
+    }
+
+    // --- Pure rules ---------------------------------------------------------------
+
+    void fitting_data()
+    {
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("no size asked: own size") << QSize(300, 100) << QSize() << QSize(300, 100);
+        QTest::newRow("zero size: own size") << QSize(300, 100) << QSize(0, 0) << QSize(300, 100);
+        QTest::newRow("wide into a square") << QSize(300, 100) << QSize(60, 60) << QSize(60, 20);
+        QTest::newRow("tall into a square") << QSize(100, 300) << QSize(60, 60) << QSize(20, 60);
+        QTest::newRow("only a width") << QSize(300, 100) << QSize(150, 0) << QSize(150, 50);
+        QTest::newRow("only a height") << QSize(300, 100) << QSize(-1, 50) << QSize(150, 50);
+        QTest::newRow("smaller than asked: never enlarged") << QSize(40, 20) << QSize(400, 400) << QSize(40, 20);
+        QTest::newRow("thin line keeps a pixel") << QSize(1000, 1) << QSize(10, 10) << QSize(10, 1);
+    }
+
+    void fitting()
+    {
+        QFETCH(QSize, natural);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, fitted);
+        QCOMPARE(fittedSize(natural, requested), fitted);
+    }
+
+    void freshness_data()
+    {
+        QTest::addColumn<QByteArray>("cacheControl");
+        QTest::addColumn<QByteArray>("expires");
+        QTest::addColumn<QByteArray>("date");
+        QTest::addColumn<qint64>("seconds");
+
+        const QByteArray date = "Fri, 01 Mar 2024 12:00:00 GMT"; // the test's "now"
+        const QByteArray hourLater = "Fri, 01 Mar 2024 13:00:00 GMT";
+        QTest::newRow("nothing: the default week") << QByteArray() << QByteArray() << QByteArray() << qint64(7 * 86400);
+        QTest::newRow("max-age") << QByteArray("max-age=300") << QByteArray() << QByteArray() << qint64(300);
+        QTest::newRow("max-age among others, any case")
+            << QByteArray("Public, MAX-AGE=120, immutable") << QByteArray() << QByteArray() << qint64(120);
+        QTest::newRow("max-age wins over Expires") << QByteArray("max-age=5") << hourLater << date << qint64(5);
+        QTest::newRow("no-store") << QByteArray("no-store") << hourLater << date << qint64(0);
+        QTest::newRow("no-cache beside max-age") << QByteArray("max-age=600, no-cache") << QByteArray() << QByteArray()
+                                                 << qint64(0);
+        QTest::newRow("unreadable max-age ignored") << QByteArray("max-age=soon") << QByteArray() << QByteArray()
+                                                    << qint64(7 * 86400);
+        QTest::newRow("Expires against Date")
+            << QByteArray() << QByteArray("Fri, 01 Mar 2024 08:00:00 GMT") << QByteArray("Fri, 01 Mar 2024 07:00:00 GMT")
+            << qint64(3600);
+        QTest::newRow("Expires against now when Date is missing") << QByteArray() << hourLater << QByteArray()
+                                                                  << qint64(3600);
+        QTest::newRow("Expires in the past") << QByteArray() << QByteArray("Thu, 29 Feb 2024 12:00:00 GMT") << date
+                                             << qint64(0);
+        QTest::newRow("Expires 0 means stale") << QByteArray() << QByteArray("0") << date << qint64(0);
+    }
+
+    void freshness()
+    {
+        QFETCH(QByteArray, cacheControl);
+        QFETCH(QByteArray, expires);
+        QFETCH(QByteArray, date);
+        QFETCH(qint64, seconds);
+        const QDateTime now(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC);
+        QCOMPARE(freshnessLifetime({cacheControl, expires, date}, now, std::chrono::hours(24 * 7)).count(), seconds);
+    }
+
+    // --- Hits -------------------------------------------------------------------
+
+    void cachedLogoNeedsNoRequest()
+    {
+        const QByteArray png = noisePng(QSize(64, 32), 1);
+        const QImage original = QImage::fromData(png);
+        m_server->setResponse(QStringLiteral("/a.png"), pngResponse(png));
+        const QUrl address = m_server->url(QStringLiteral("/a.png"));
+
+        {
+            LogoCache cache(config());
+            const LogoResult first = fetch(cache, address);
+            QVERIFY2(first.ok(), qPrintable(first.error));
+            QCOMPARE(first.image, original);
+            QCOMPARE(fetch(cache, address).image, original); // memory
+            cache.clearMemory();
+            QCOMPARE(fetch(cache, address).image, original); // disk
+            QCOMPARE(fetch(cache, address, QSize(16, 16)).image.size(), QSize(16, 8));
+            QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 1);
+        }
+
+        // The file is named by the address's hash; nothing of the address shows.
+        QVERIFY(QFile::exists(cachedFileOf(address)));
+        for (const QString &name : filesIn(logoFolder()))
+            QVERIFY2(!name.contains(QLatin1String("a.png")) && !name.contains(QLatin1String("127.0.0.1")),
+                     qPrintable(name));
+
+        LogoCache afterRestart(config());
+        QCOMPARE(afterRestart.diskImage(address, QSize(32, 32)).size(), QSize(32, 16));
+        QCOMPARE(fetch(afterRestart, address).image, original);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 1);
+    }
+
+    void sameAddressSharesOneRequest()
+    {
+        m_server->setResponse(QStringLiteral("/a.png"), Response::of(200, "image/png", noisePng(QSize(80, 40), 2), 300));
+        const QUrl address = m_server->url(QStringLiteral("/a.png"));
+        LogoCache cache(config());
+
+        std::optional<LogoResult> small, large, natural;
+        cache.request(address, QSize(20, 20), [&](const LogoResult &r) { small = r; });
+        cache.request(address, QSize(40, 40), [&](const LogoResult &r) { large = r; });
+        cache.request(address, QSize(), [&](const LogoResult &r) { natural = r; });
+        QVERIFY(QTest::qWaitFor([&] { return small && large && natural; }, 20000));
+
+        QCOMPARE(small->image.size(), QSize(20, 10));
+        QCOMPARE(large->image.size(), QSize(40, 20));
+        QCOMPARE(natural->image.size(), QSize(80, 40));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 1);
+    }
+
+    void downloadsAreCappedAndQueued()
+    {
+        LogoCacheConfig settings = config();
+        settings.maxConcurrentDownloads = 3;
+        LogoCache cache(settings);
+        const int count = 6;
+        int answered = 0;
+        QList<LogoCache::RequestId> ids;
+        for (int i = 0; i < count; ++i) {
+            const QString path = QStringLiteral("/%1.png").arg(i);
+            m_server->setResponse(path, Response::of(200, "image/png", noisePng(QSize(8, 8), i), 200));
+            ids << cache.request(m_server->url(path), {}, [&](const LogoResult &r) { answered += r.ok() ? 1 : 100; });
+        }
+        QCOMPARE(cache.activeDownloads(), 3);
+        QCOMPARE(cache.queuedDownloads(), 3);
+
+        // A queued request that nobody wants any more is never sent.
+        cache.cancel(ids.last());
+        QCOMPARE(cache.queuedDownloads(), 2);
+
+        QVERIFY(QTest::qWaitFor([&] { return answered >= count - 1; }, 20000));
+        QCOMPARE(answered, count - 1);
+        QCOMPARE(cache.activeDownloads(), 0);
+        for (int i = 0; i < count - 1; ++i)
+            QCOMPARE(m_server->requestCount(QStringLiteral("/%1.png").arg(i)), 1);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/%1.png").arg(count - 1)), 0);
+    }
+
+    // --- What is never kept ----------------------------------------------------------
+
+    void failuresAreNotKept_data()
+    {
+        QTest::addColumn<Response>("response");
+        QTest::addColumn<bool>("serverDown");
+
+        const QByteArray png = noisePng(QSize(16, 16), 3);
+        QTest::newRow("HTML error page with 200")
+            << Response::of(200, "text/html", "<!DOCTYPE html><html><body>Quota exceeded</body></html>") << false;
+        QTest::newRow("picture served as 404") << Response::of(404, "image/png", png) << false;
+        QTest::newRow("server error") << Response::of(500, "text/plain", "boom") << false;
+        QTest::newRow("empty 200") << Response::of(200, "image/png", QByteArray()) << false;
+        Response cut = Response::of(200, "image/png", png);
+        cut.dropAfterBytes = png.size() / 2;
+        QTest::newRow("body cut off") << cut << false;
+        QTest::newRow("connection refused") << Response() << true;
+    }
+
+    void failuresAreNotKept()
+    {
+        QFETCH(Response, response);
+        QFETCH(bool, serverDown);
+        m_server->setResponse(QStringLiteral("/bad"), response);
+        if (serverDown)
+            m_server->stop();
+        const QUrl address = m_server->url(QStringLiteral("/bad"));
+        LogoCache cache(config());
+
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            const LogoResult result = fetch(cache, address, QSize(16, 16));
+            QVERIFY(!result.ok());
+            QVERIFY(result.error.startsWith(QStringLiteral("The logo at ") + address.toDisplayString()));
+            if (!serverDown)
+                QCOMPARE(m_server->requestCount(QStringLiteral("/bad")), attempt);
+        }
+        QCOMPARE(cache.diskUsage(), 0);
+        QVERIFY(!QFile::exists(cachedFileOf(address)));
+    }
+
+    void onlyHttpAddressesAreFetched_data()
+    {
+        QTest::addColumn<QUrl>("address");
+        QTest::newRow("local file") << QUrl(QStringLiteral("file:///etc/hostname"));
+        QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://127.0.0.1/logo.png"));
+        QTest::newRow("data") << QUrl(QStringLiteral("data:image/png;base64,iVBORw0KGgo="));
+        QTest::newRow("relative") << QUrl(QStringLiteral("logos/a.png"));
+        QTest::newRow("no host") << QUrl(QStringLiteral("http:///a.png"));
+        QTest::newRow("empty") << QUrl();
+    }
+
+    void onlyHttpAddressesAreFetched()
+    {
+        QFETCH(QUrl, address);
+        LogoCache cache(config());
+        std::optional<LogoResult> answer;
+        cache.request(address, {}, [&](const LogoResult &r) { answer = r; });
+        QVERIFY(answer.has_value()); // answered at once
+        QVERIFY(!answer->ok());
+        QVERIFY(!answer->error.isEmpty());
+        QCOMPARE(cache.activeDownloads(), 0);
+    }
+
+    // --- Size cap and expiry -----------------------------------------------------------
+
+    void evictsLeastRecentlyUsed_data()
+    {
+        QTest::addColumn<QString>("use");     // how "a" is used after a, b, c are fetched
+        QTest::addColumn<QString>("evicted"); // the one dropped when d arrives
+        QTest::newRow("not used again: the oldest goes") << "" << "a";
+        QTest::newRow("used from memory") << "memory" << "b";
+        QTest::newRow("used from disk") << "disk" << "b";
+    }
+
+    void evictsLeastRecentlyUsed()
+    {
+        QFETCH(QString, use);
+        QFETCH(QString, evicted);
+        // Every logo is the same file, so the cap holds exactly three.
+        const QByteArray png = noisePng(QSize(32, 32), 4);
+        const QStringList names{"a", "b", "c", "d"};
+        for (const QString &name : names)
+            m_server->setResponse(u'/' + name, pngResponse(png));
+        LogoCacheConfig settings = config();
+        settings.diskCapBytes = 3 * png.size();
+
+        {
+            LogoCache cache(settings);
+            for (const QString &name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+                advance(1s);
+                QVERIFY(fetch(cache, m_server->url(u'/' + name)).ok());
+            }
+            advance(1s);
+            if (use == QLatin1String("disk"))
+                cache.clearMemory();
+            if (!use.isEmpty())
+                QVERIFY(fetch(cache, m_server->url(QStringLiteral("/a"))).ok());
+            advance(1s);
+            QVERIFY(fetch(cache, m_server->url(QStringLiteral("/d"))).ok());
+            QCOMPARE(cache.diskUsage(), 3 * png.size());
+        }
+
+        QVERIFY(!QFile::exists(cachedFileOf(m_server->url(u'/' + evicted))));
+        LogoCache afterRestart(settings);
+        for (const QString &name : names) {
+            advance(1s);
+            QVERIFY(fetch(afterRestart, m_server->url(u'/' + name)).ok());
+            QCOMPARE(m_server->requestCount(u'/' + name), name == evicted ? 2 : 1);
+            if (name == evicted)
+                break; // fetching it again pushes out another
+        }
+    }
+
+    void expiry_data()
+    {
+        QTest::addColumn<QByteArray>("cacheControl");
+        QTest::addColumn<qint64>("laterSeconds");
+        QTest::addColumn<bool>("fetchedAgain");
+        QTest::newRow("max-age, still fresh") << QByteArray("max-age=60") << qint64(59) << false;
+        QTest::newRow("max-age, expired") << QByteArray("max-age=60") << qint64(61) << true;
+        QTest::newRow("no header, within the week") << QByteArray() << qint64(6 * 86400) << false;
+        QTest::newRow("no header, after the week") << QByteArray() << qint64(8 * 86400) << true;
+        QTest::newRow("no-cache asks every time") << QByteArray("no-cache") << qint64(1) << true;
+    }
+
+    void expiry()
+    {
+        QFETCH(QByteArray, cacheControl);
+        QFETCH(qint64, laterSeconds);
+        QFETCH(bool, fetchedAgain);
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!cacheControl.isEmpty())
+            headers.append({"Cache-Control", cacheControl});
+        m_server->setResponse(QStringLiteral("/a.png"), pngResponse(noisePng(QSize(8, 8), 5), headers));
+        const QUrl address = m_server->url(QStringLiteral("/a.png"));
+
+        LogoCache cache(config());
+        QVERIFY(fetch(cache, address).ok());
+        advance(std::chrono::seconds(laterSeconds));
+        cache.clearMemory();
+        QVERIFY(fetch(cache, address).ok());
+        QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), fetchedAgain ? 2 : 1);
+    }
+
+    void expiredLogoIsKeptWhenRefreshFails_data()
+    {
+        QTest::addColumn<Response>("later");
+        QTest::addColumn<bool>("serverDown");
+        QTest::newRow("404") << Response::of(404, "text/plain", "gone") << false;
+        QTest::newRow("HTML with 200") << Response::of(200, "text/html", "<html>login</html>") << false;
+        QTest::newRow("server down") << Response() << true;
+    }
+
+    void expiredLogoIsKeptWhenRefreshFails()
+    {
+        QFETCH(Response, later);
+        QFETCH(bool, serverDown);
+        const QByteArray png = noisePng(QSize(8, 8), 6);
+        m_server->setResponse(QStringLiteral("/a.png"), pngResponse(png, {{"Cache-Control", "max-age=60"}}));
+        const QUrl address = m_server->url(QStringLiteral("/a.png"));
+        LogoCache cache(config());
+        QVERIFY(fetch(cache, address).ok());
+
+        advance(2min);
+        cache.clearMemory();
+        m_server->setResponse(QStringLiteral("/a.png"), later);
+        if (serverDown)
+            m_server->stop();
+        const LogoResult stale = fetch(cache, address);
+        QVERIFY2(stale.ok(), qPrintable(stale.error));
+        QCOMPARE(stale.image, QImage::fromData(png));
+        if (!serverDown)
+            QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 2);
+    }
+
+    // --- Damaged or unusable disk -----------------------------------------------------------
+
+    void damagedIndexIsRebuilt_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("emptied") << "emptied";
+        QTest::newRow("deleted") << "deleted";
+        QTest::newRow("another schema version") << "version";
+    }
+
+    void damagedIndexIsRebuilt()
+    {
+        QFETCH(QString, damage);
+        m_server->setResponse(QStringLiteral("/a.png"), pngResponse(noisePng(QSize(8, 8), 7)));
+        const QUrl address = m_server->url(QStringLiteral("/a.png"));
+        const QString index = config().databasePath;
+        {
+            LogoCache cache(config());
+            QVERIFY(fetch(cache, address).ok());
+        }
+        QVERIFY(QFile::exists(cachedFileOf(address)));
+        const QString unrelated = QDir(logoFolder()).filePath(QStringLiteral("notes.txt"));
+        writeBytes(unrelated, "not ours");
+
+        if (damage == QLatin1String("garbage")) {
+            writeBytes(index, QByteArray("this is not a database, ").repeated(200));
+        } else if (damage == QLatin1String("emptied")) {
+            writeBytes(index, {});
+        } else if (damage == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(index));
+        } else {
+            const QString connection = QStringLiteral("tst_image_cache.version");
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+                db.setDatabaseName(index);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version = 99")));
+            }
+            QSqlDatabase::removeDatabase(connection);
+        }
+
+        {
+            LogoCache cache(config());
+            QVERIFY(cache.diskCachingEnabled());
+            // The files the lost index described are gone; other files stay.
+            QVERIFY(!QFile::exists(cachedFileOf(address)));
+            QVERIFY(QFile::exists(unrelated));
+            QVERIFY(fetch(cache, address).ok());
+            QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 2);
+        }
+        LogoCache rebuilt(config());
+        QVERIFY(fetch(rebuilt, address).ok());
+        QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 2);
+    }
+
+    void fileChangedBehindTheIndexIsFetchedAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("deleted") << "deleted";
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("emptied") << "emptied";
+        QTest::newRow("overwritten, same size") << "overwritten";
+        QTest::newRow("grown") << "grown";
+    }
+
+    void fileChangedBehindTheIndexIsFetchedAgain()
+    {
+        QFETCH(QString, change);
+        const QByteArray png = noisePng(QSize(16, 16), 8);
+        m_server->setResponse(QStringLiteral("/a.png"), pngResponse(png));
+        const QUrl address = m_server->url(QStringLiteral("/a.png"));
+        {
+            LogoCache cache(config());
+            QVERIFY(fetch(cache, address).ok());
+        }
+        const QString file = cachedFileOf(address);
+        if (change == QLatin1String("deleted"))
+            QVERIFY(QFile::remove(file));
+        else if (change == QLatin1String("truncated"))
+            QVERIFY(QFile::resize(file, png.size() / 2));
+        else if (change == QLatin1String("emptied"))
+            writeBytes(file, {});
+        else if (change == QLatin1String("overwritten"))
+            writeBytes(file, QByteArray(png.size(), '\xff'));
+        else
+            writeBytes(file, png + "trailing");
+
+        {
+            LogoCache cache(config());
+            QCOMPARE(cache.diskImage(address, {}), QImage());
+            const LogoResult again = fetch(cache, address);
+            QVERIFY2(again.ok(), qPrintable(again.error));
+            QCOMPARE(again.image, QImage::fromData(png));
+            QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 2);
+        }
+        LogoCache repaired(config());
+        QVERIFY(fetch(repaired, address).ok());
+        QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 2);
+    }
+
+    void unusableDiskStillServesLogos_data()
+    {
+        QTest::addColumn<QString>("where");
+        // A regular file where a folder must be stops even root, unlike permissions.
+        QTest::newRow("logo folder below a file") << "folder";
+        QTest::newRow("index below a file") << "index";
+        QTest::newRow("folder replaced by a file while running") << "replaced";
+    }
+
+    void unusableDiskStillServesLogos()
+    {
+        QFETCH(QString, where);
+        const QString blocker = m_temp->filePath(QStringLiteral("blocker"));
+        writeBytes(blocker, "a file, not a folder");
+        LogoCacheConfig settings = config();
+        if (where == QLatin1String("folder"))
+            settings.directory = blocker + QStringLiteral("/logos");
+        else if (where == QLatin1String("index"))
+            settings.databasePath = blocker + QStringLiteral("/index.sqlite");
+        m_server->setResponse(QStringLiteral("/a.png"), pngResponse(noisePng(QSize(8, 8), 9)));
+        const QUrl address = m_server->url(QStringLiteral("/a.png"));
+
+        LogoCache cache(settings);
+        if (where == QLatin1String("replaced")) {
+            QVERIFY(cache.diskCachingEnabled());
+            QVERIFY(QDir(logoFolder()).removeRecursively());
+            writeBytes(logoFolder(), "a file, not a folder");
+        } else {
+            QVERIFY(!cache.diskCachingEnabled());
+        }
+
+        QVERIFY(fetch(cache, address).ok());
+        QVERIFY(fetch(cache, address).ok()); // from memory
+        QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 1);
+        cache.clearMemory();
+        QVERIFY(fetch(cache, address).ok()); // nothing was kept on disk
+        QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 2);
+    }
+
+    // --- Lifetime ------------------------------------------------------------------------
+
+    void closingTheCacheEndsPendingRequests()
+    {
+        m_server->setResponse(QStringLiteral("/slow.png"),
+                              Response::of(200, "image/png", noisePng(QSize(8, 8), 10), 2000));
+        std::optional<LogoResult> answer;
+        {
+            LogoCache cache(config());
+            cache.request(m_server->url(QStringLiteral("/slow.png")), {}, [&](const LogoResult &r) { answer = r; });
+            QVERIFY(!answer);
+        }
+        QVERIFY(answer.has_value());
+        QVERIFY(!answer->ok());
+    }
+
+    // --- QML --------------------------------------------------------------------------------
+
+    void qmlImageThroughTheProvider_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Response>("response");
+        QTest::addColumn<int>("status"); // QQuickImageBase::Status
+        QTest::addColumn<QSize>("size");
+        const QByteArray png = noisePng(QSize(64, 32), 11);
+        QTest::newRow("logo, fitted to sourceSize") << "/a.png" << pngResponse(png) << 1 << QSize(32, 16);
+        QTest::newRow("address with query and escapes")
+            << "/logo%20file.png?size=large&v=2" << pngResponse(png) << 1 << QSize(32, 16);
+        QTest::newRow("missing logo: Image.Error") << "/missing.png" << Response::of(404, "text/plain", "no") << 3
+                                                   << QSize(0, 0);
+        QTest::newRow("HTML page: Image.Error") << "/page" << Response::of(200, "text/html", "<html></html>") << 3
+                                                << QSize(0, 0);
+    }
+
+    void qmlImageThroughTheProvider()
+    {
+        QFETCH(QString, path);
+        QFETCH(Response, response);
+        QFETCH(int, status);
+        QFETCH(QSize, size);
+        const QString serverPath = path.section(u'?', 0, 0);
+        m_server->setResponse(serverPath, response);
+        const QUrl address = m_server->url(path);
+
+        LogoCache cache(config());
+        QQmlEngine engine;
+        engine.addImageProvider(LogoImageProvider::providerId, new LogoImageProvider(cache));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\n"
+                          "Image {\n"
+                          "    property string address\n"
+                          "    source: \"image://logo/\" + encodeURIComponent(address)\n"
+                          "    sourceSize: Qt.size(32, 32)\n"
+                          "}\n",
+                          QUrl());
+        std::unique_ptr<QObject> image(component.createWithInitialProperties({{"address", address.toString()}}));
+        QVERIFY2(image, qPrintable(component.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(image->property("status").toInt() != 2, 20000); // 2: Image.Loading
+        QCOMPARE(image->property("status").toInt(), status);
+        QCOMPARE(QSize(image->property("implicitWidth").toInt(), image->property("implicitHeight").toInt()), size);
+        QCOMPARE(m_server->requestCount(serverPath), 1);
+        QCOMPARE(cache.memoryImage(address, QSize(32, 32)).isNull(), status != 1);
+    }
+
+    void qmlImageGoneWhileLoading()
+    {
+        m_server->setResponse(QStringLiteral("/slow.png"),
+                              Response::of(200, "image/png", noisePng(QSize(8, 8), 12), 300));
+        const QUrl address = m_server->url(QStringLiteral("/slow.png"));
+        LogoCache cache(config());
+        {
+            QQmlEngine engine;
+            engine.addImageProvider(LogoImageProvider::providerId, new LogoImageProvider(cache));
+            QQmlComponent component(&engine);
+            component.setData("import QtQuick\nImage { property string address; "
+                              "source: \"image://logo/\" + encodeURIComponent(address) }\n",
+                              QUrl());
+            std::unique_ptr<QObject> image(component.createWithInitialProperties({{"address", address.toString()}}));
+            QVERIFY(image);
+            QTRY_COMPARE_WITH_TIMEOUT(cache.activeDownloads(), 1, 20000);
+            image.reset();
+        }
+        // The download the Image started still ends, and is kept for next time.
+        QTRY_COMPARE_WITH_TIMEOUT(cache.activeDownloads(), 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(cachedFileOf(address)), 20000);
+        QVERIFY(fetch(cache, address).ok());
+        QCOMPARE(m_server->requestCount(QStringLiteral("/slow.png")), 1);
+    }
+};
+
+QTEST_MAIN(ImageCacheTest)
+#include "tst_image_cache.moc"
