@@ -26,13 +26,21 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "m3u-dump: cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
         return 2;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        std::fprintf(stderr, "m3u-dump: cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
-        return 2;
+    // A regular file is decoded straight from its mapping: no copy of its bytes
+    // is made. Other files (pipes, empty or unmappable ones) are read whole.
+    QString text;
+    if (uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        text = QString::fromUtf8(reinterpret_cast<const char *>(mapped), file.size());
+        file.unmap(mapped);
+    } else {
+        file.unsetError(); // a failed mapping is no read error
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            std::fprintf(stderr, "m3u-dump: cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
+            return 2;
+        }
+        text = QString::fromUtf8(bytes);
     }
-    const QString text = QString::fromUtf8(bytes);
-    bytes = QByteArray(); // parsing needs only the text
 
     JsonLineWriter out(stdout);
     for (const telvora::Channel &channel : telvora::m3u::parseM3u(text)) {

@@ -100,6 +100,18 @@ private slots:
                               + ",\"logoUrl\":\"\",\"streamUrl\":\"http://s/a\",\"category\":\"General\"}\n");
     }
 
+    // A pipe cannot be mapped: it is read instead, with the same result.
+    void readsAPipe()
+    {
+        const QByteArray playlist = "#EXTM3U\n#EXTINF:-1 tvg-id=\"a\",A\nhttp://s/a\n";
+        QTemporaryDir dir;
+        const Run fromFile = dump(writeFile(dir, playlist));
+        const Run fromPipe = dump(QStringLiteral("/dev/stdin"), playlist);
+        QCOMPARE(fromPipe.exitCode, 0);
+        QCOMPARE(fromPipe.out, fromFile.out);
+        QVERIFY(fromFile.out.startsWith("{\"id\":\"a\""));
+    }
+
     void writeFailureIsReported()
     {
         if (!QFile::exists(QStringLiteral("/dev/full")))
