@@ -12,7 +12,8 @@ Without --playlist, BUILD_DIR/bench/write-playlist generates one of --entries
 entries (16,000 by default, about 2.2 MB; see bench/playlist_generator.h).
 Both programs print every entry as one JSON object per line (bench/node/parse.js
 for node); the output goes to /dev/null. One untimed run of each warms the page
-cache first.
+cache first. Wall-clock time decides the aim; CPU time (user + system) is given
+beside it, as it varies less on a shared machine.
 """
 import argparse
 import os
@@ -35,12 +36,15 @@ def fail(message):
 
 
 def run_seconds(command):
+    """Wall-clock and CPU (user + system) seconds of one run of command."""
     start = time.perf_counter()
-    completed = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    seconds = time.perf_counter() - start
-    if completed.returncode != 0:
-        fail(f"{' '.join(command)} exited with {completed.returncode}: {completed.stderr.decode(errors='replace')}")
-    return seconds
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        fail(f"{' '.join(command)} exited with {process.returncode}")
+    return wall, usage.ru_utime + usage.ru_stime
 
 
 def output_lines(command):
@@ -83,18 +87,29 @@ def main():
         for name, command in programs.items():  # warm-up, and what each prints
             print(f"  {name}: {output_lines(command)} lines")
 
-        seconds = {name: [] for name in programs}
+        load_before = os.getloadavg()[0]
+        wall = {name: [] for name in programs}
+        cpu = {name: [] for name in programs}
         for _ in range(args.runs):
             for name, command in programs.items():
-                seconds[name].append(run_seconds(command))
+                seconds, cpu_seconds = run_seconds(command)
+                wall[name].append(seconds)
+                cpu[name].append(cpu_seconds)
+        load_after = os.getloadavg()[0]
 
-    medians = {name: statistics.median(times) for name, times in seconds.items()}
-    print(f"whole process, median of {args.runs} alternate runs (min to max):")
-    for name, times in seconds.items():
-        print(f"  {name:<26} {medians[name] * 1e3:8.1f} ms  ({min(times) * 1e3:.1f} to {max(times) * 1e3:.1f})")
-    ratio = medians["node iptv-playlist-parser"] / medians["m3u-dump"]
+    # The machine may be shared: CPU time is the steadier figure when others
+    # run too, and the load average tells how busy it was.
+    print(f"whole process, median of {args.runs} alternate runs (load average {load_before:.1f} before, {load_after:.1f} after):")
+    print(f"  {'':<26} {'wall ms':>8}  {'(min to max)':<16} {'CPU ms':>8}")
+    for name in programs:
+        times = wall[name]
+        print(f"  {name:<26} {statistics.median(times) * 1e3:8.1f}  ({min(times) * 1e3:.1f} to {max(times) * 1e3:.1f})"
+              f"{'':<3} {statistics.median(cpu[name]) * 1e3:8.1f}")
+    node, ours = "node iptv-playlist-parser", "m3u-dump"
+    ratio = statistics.median(wall[node]) / statistics.median(wall[ours])
+    cpu_ratio = statistics.median(cpu[node]) / statistics.median(cpu[ours])
     verdict = "met" if ratio >= AIM else "not met"
-    print(f"node / m3u-dump: {ratio:.1f} x (aim: at least {AIM:.0f} x, {verdict})")
+    print(f"node / m3u-dump: {ratio:.1f} x wall-clock (aim: at least {AIM:.0f} x, {verdict}), {cpu_ratio:.1f} x CPU")
 
 
 if __name__ == "__main__":
