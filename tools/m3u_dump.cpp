@@ -5,38 +5,14 @@
 //
 // The file's bytes are read as UTF-8. Keys: id, name, logoUrl, streamUrl,
 // category, and fallbackUrl/bannerUrl only when the channel has them. Exit
-// status 2 when the file cannot be read.
+// status 2 when the file cannot be read, 1 when the output cannot be written.
 
+#include "json_line_writer.h"
 #include "catalogue/services/m3u_parser.h"
 
 #include <QFile>
 #include <QString>
 #include <cstdio>
-#include <nlohmann/json.hpp>
-
-namespace {
-
-std::string utf8(QStringView text)
-{
-    return text.toUtf8().toStdString();
-}
-
-std::string jsonLine(const telvora::Channel &channel)
-{
-    nlohmann::ordered_json object;
-    object["id"] = utf8(channel.id());
-    object["name"] = utf8(channel.name());
-    object["logoUrl"] = utf8(channel.logoUrl());
-    object["streamUrl"] = utf8(channel.streamUrl());
-    if (channel.fallbackUrl())
-        object["fallbackUrl"] = utf8(*channel.fallbackUrl());
-    object["category"] = utf8(channel.category());
-    if (channel.bannerUrl())
-        object["bannerUrl"] = utf8(*channel.bannerUrl());
-    return object.dump() + '\n';
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -50,16 +26,39 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "m3u-dump: cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
         return 2;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        std::fprintf(stderr, "m3u-dump: cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
-        return 2;
+    // A regular file is decoded straight from its mapping: no copy of its bytes
+    // is made. Other files (pipes, empty or unmappable ones) are read whole.
+    QString text;
+    if (uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        text = QString::fromUtf8(reinterpret_cast<const char *>(mapped), file.size());
+        file.unmap(mapped);
+    } else {
+        file.unsetError(); // a failed mapping is no read error
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            std::fprintf(stderr, "m3u-dump: cannot read %s: %s\n", argv[1], qPrintable(file.errorString()));
+            return 2;
+        }
+        text = QString::fromUtf8(bytes);
     }
-    const QString text = QString::fromUtf8(bytes);
-    bytes = QByteArray(); // parsing needs only the text
+
+    JsonLineWriter out(stdout);
     for (const telvora::Channel &channel : telvora::m3u::parseM3u(text)) {
-        const std::string line = jsonLine(channel);
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        out.beginObject();
+        out.field("id", channel.id());
+        out.field("name", channel.name());
+        out.field("logoUrl", channel.logoUrl());
+        out.field("streamUrl", channel.streamUrl());
+        if (channel.fallbackUrl())
+            out.field("fallbackUrl", *channel.fallbackUrl());
+        out.field("category", channel.category());
+        if (channel.bannerUrl())
+            out.field("bannerUrl", *channel.bannerUrl());
+        out.endObject();
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    if (!out.finish()) {
+        std::fprintf(stderr, "m3u-dump: cannot write the output\n");
+        return 1;
+    }
+    return 0;
 }

@@ -15,10 +15,17 @@ struct Run {
     QByteArray err;
 };
 
-Run dump(const QString &path)
+// Runs the tool on path; input, when given, is written to its standard input,
+// and outputFile, when given, takes its standard output.
+Run dump(const QString &path, const QByteArray &input = {}, const QString &outputFile = {})
 {
     QProcess process;
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     process.start(QStringLiteral(M3U_DUMP_PATH), {path});
+    if (!input.isEmpty())
+        process.write(input);
+    process.closeWriteChannel();
     if (!process.waitForFinished(10000))
         return {-1, {}, {}};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
@@ -63,6 +70,60 @@ private slots:
         QCOMPARE(second.value("id").toString(), QStringLiteral("caf\ufffd"));
         QCOMPARE(second.value("category").toString(), QString());
         QCOMPARE(lines[2], QByteArray());
+    }
+
+    // The text of each field comes out as nlohmann::json writes it: only quotes,
+    // backslashes and control characters escaped, everything else as UTF-8.
+    void escapesText_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("json");
+        QTest::newRow("quotes, backslashes, slash") << QByteArray("say \"hi\" \\ a/b") << QByteArray("\"say \\\"hi\\\" \\\\ a/b\"");
+        QTest::newRow("control characters")
+            << QByteArrayLiteral("a\x01" "b\x08" "c\t" "d\x0b\x0c" "e\x1b\x1f" "f\x00g")
+            << QByteArray("\"a\\u0001b\\bc\\td\\u000b\\fe\\u001b\\u001ff\\u0000g\"");
+        QTest::newRow("DEL and non-ASCII as they are")
+            << QByteArray("\x7f \xc3\xa9 \xe0\xb4\xae \xe2\x80\xa8 \xf0\x9f\x98\x80")
+            << QByteArray("\"\x7f \xc3\xa9 \xe0\xb4\xae \xe2\x80\xa8 \xf0\x9f\x98\x80\"");
+        QTest::newRow("bytes that are not UTF-8") << QByteArray("Caf\xe9 \xed\xa0\x80")
+                                                  << QByteArray("\"Caf\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\"");
+    }
+
+    void escapesText()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, json);
+        QTemporaryDir dir;
+        const Run run = dump(writeFile(dir, "#EXTM3U\n#EXTINF:-1 tvg-id=\"x\"," + name + "\nhttp://s/a\n"));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, "{\"id\":\"x\",\"name\":" + json
+                              + ",\"logoUrl\":\"\",\"streamUrl\":\"http://s/a\",\"category\":\"General\"}\n");
+    }
+
+    // A pipe cannot be mapped: it is read instead, with the same result.
+    void readsAPipe()
+    {
+        const QByteArray playlist = "#EXTM3U\n#EXTINF:-1 tvg-id=\"a\",A\nhttp://s/a\n";
+        QTemporaryDir dir;
+        const Run fromFile = dump(writeFile(dir, playlist));
+        const Run fromPipe = dump(QStringLiteral("/dev/stdin"), playlist);
+        QCOMPARE(fromPipe.exitCode, 0);
+        QCOMPARE(fromPipe.out, fromFile.out);
+        QVERIFY(fromFile.out.startsWith("{\"id\":\"a\""));
+    }
+
+    void writeFailureIsReported()
+    {
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("needs /dev/full, a device that refuses every write");
+        // Output of many buffers' worth: a failure in the middle must be seen too.
+        QByteArray playlist = "#EXTM3U\n";
+        for (int i = 0; i < 5000; ++i)
+            playlist += "#EXTINF:-1,Channel " + QByteArray::number(i) + "\nhttp://s/" + QByteArray::number(i) + "\n";
+        QTemporaryDir dir;
+        const Run run = dump(writeFile(dir, playlist), {}, QStringLiteral("/dev/full"));
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("m3u-dump: cannot write the output\n"));
     }
 
     void emptyFilePrintsNothing()
