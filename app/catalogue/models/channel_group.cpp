@@ -8,3 +8,7 @@ QVariantList ChannelGroup::channelList() const
 }
 
 } // namespace telvora
+
+// Compiled here rather than in one shared unit, so that a program linking only
+// part of the catalogue (the parser, say) does not pull in the rest.
+#include "moc_channel_group.cpp"

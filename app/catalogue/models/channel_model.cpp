@@ -118,3 +118,7 @@ QVariantList toVariantList(const QList<Channel> &channels)
 }
 
 } // namespace telvora
+
+// Compiled here rather than in one shared unit, so that a program linking only
+// part of the catalogue (the parser, say) does not pull in the rest.
+#include "moc_channel_model.cpp"

@@ -141,3 +141,7 @@ QVariantList AppProvider::groupedChannelsForQml() const
 }
 
 } // namespace telvora
+
+// Compiled here rather than in one shared unit, so that a program linking only
+// part of the catalogue (the parser, say) does not pull in the rest.
+#include "moc_app_provider.cpp"

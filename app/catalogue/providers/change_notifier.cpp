@@ -46,3 +46,7 @@ void ChangeNotifier::notifyListeners()
 }
 
 } // namespace telvora
+
+// Compiled here rather than in one shared unit, so that a program linking only
+// part of the catalogue (the parser, say) does not pull in the rest.
+#include "moc_change_notifier.cpp"
