@@ -149,6 +149,18 @@ private slots:
         QCOMPARE(run.out, QByteArray());
         QVERIFY2(run.err.startsWith("m3u-dump: cannot read " + path.toUtf8() + ": "), run.err.constData());
     }
+
+    // A parser tool loads the parser's libraries, not the application's.
+    void linksNoGuiLibrary()
+    {
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {QStringLiteral(M3U_DUMP_PATH)});
+        QVERIFY(ldd.waitForFinished(10000));
+        const QString linked = QString::fromUtf8(ldd.readAllStandardOutput());
+        QVERIFY2(linked.contains(QStringLiteral("libQt6Core")), qPrintable(linked));
+        for (const char *library : {"libQt6Gui", "libQt6Qml", "libQt6Quick", "libQt6OpenGL", "libQt6Network", "libGL"})
+            QVERIFY2(!linked.contains(QLatin1String(library)), qPrintable(QLatin1String(library) + " in\n" + linked));
+    }
 };
 
 QTEST_GUILESS_MAIN(M3uDumpTest)
