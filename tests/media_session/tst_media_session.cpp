@@ -17,7 +17,9 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace telvora::mediasession;
 
@@ -134,6 +136,7 @@ private slots:
     void pageBelowTakesOverWhenTheTopPageCloses();
     void stopRequestThatClosesThePage();
     void withoutABusStartFailsQuietly();
+    void withoutASessionBusInTheEnvironment();
 
 private:
     // Two connections to the private bus: the application's and a desktop client's.
@@ -552,6 +555,33 @@ void MediaSessionTest::withoutABusStartFailsQuietly()
     }
     QLoggingCategory::setFilterRules(QString());
     QDBusConnection::disconnectFromBus(noBus.name());
+}
+
+void MediaSessionTest::withoutASessionBusInTheEnvironment()
+{
+    // The default session bus, looked up for the first time in this process with
+    // no address to find it by (and no X display to start one for it).
+    QTemporaryDir emptyRuntimeDir;
+    QVERIFY(emptyRuntimeDir.isValid());
+    const QList<std::pair<const char *, QByteArray>> overrides = {
+        {"DBUS_SESSION_BUS_ADDRESS", {}}, {"DISPLAY", {}}, {"XDG_RUNTIME_DIR", QFile::encodeName(emptyRuntimeDir.path())}};
+    QList<std::pair<const char *, std::optional<QByteArray>>> saved;
+    for (const auto &[name, value] : overrides) {
+        saved.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+        value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
+    }
+    const auto restore = qScopeGuard([&] {
+        for (const auto &[name, value] : saved)
+            value ? qputenv(name, *value) : qunsetenv(name);
+    });
+
+    MediaSession session;
+    ConsoleCapture console;
+    QVERIFY(!session.start(kairali()));
+    QVERIFY(!session.isActive());
+    QCOMPARE(console.lines().size(), 1);
+    session.setPlaying(true);
+    session.stop();
 }
 
 QTEST_GUILESS_MAIN(MediaSessionTest)
