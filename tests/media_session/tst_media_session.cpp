@@ -95,12 +95,33 @@ struct RequestSpies {
 
 } // namespace
 
-// Records the Player interface's PropertiesChanged signals a client receives.
-class PropertiesChangedRecorder : public QObject {
+// What a desktop client hears: the Player interface's PropertiesChanged signals
+// and the owner changes of the player's name. The bus starts delivering them a
+// little after connect() returns, so the test connects once and waits for the
+// first (primes), then clears between tests.
+class BusRecorder : public QObject {
     Q_OBJECT
 
 public:
+    explicit BusRecorder(QDBusConnection client)
+        : m_nameWatcher(wellKnownName, client, QDBusServiceWatcher::WatchForOwnerChange)
+    {
+        client.connect(QString(), objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+                       SLOT(record(QString, QVariantMap, QStringList)));
+        connect(&m_nameWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString &, const QString &oldOwner, const QString &newOwner) {
+                    ownerChanges << std::pair(oldOwner, newOwner);
+                });
+    }
+
+    void clear()
+    {
+        changes.clear();
+        ownerChanges.clear();
+    }
+
     QList<QVariantMap> changes;
+    QList<std::pair<QString, QString>> ownerChanges; // old owner, new owner
 
 public slots:
     void record(const QString &interface, const QVariantMap &changed, const QStringList &)
@@ -112,6 +133,9 @@ public slots:
             values.insert(it.key(), plain(it.value()));
         changes << values;
     }
+
+private:
+    QDBusServiceWatcher m_nameWatcher;
 };
 
 class MediaSessionTest : public QObject {
@@ -120,6 +144,7 @@ class MediaSessionTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
 
     void nameComesAndGoesWithTheSession();
@@ -158,6 +183,7 @@ private:
 
     QProcess m_busDaemon;
     QString m_busAddress;
+    std::unique_ptr<BusRecorder> m_heard;
 };
 
 void MediaSessionTest::initTestCase()
@@ -174,12 +200,28 @@ void MediaSessionTest::initTestCase()
         const QDBusConnection connection = QDBusConnection::connectToBus(m_busAddress, name);
         QVERIFY2(connection.isConnected(), qPrintable(connection.lastError().message()));
     }
+
+    m_heard = std::make_unique<BusRecorder>(clientBus());
+    MediaSession primer(serviceBus());
+    QVERIFY(QTest::qWaitFor([&] {
+        primer.stop();
+        primer.start(kairali());
+        roundTripThroughService();
+        return !m_heard->changes.isEmpty() && !m_heard->ownerChanges.isEmpty();
+    }));
+}
+
+void MediaSessionTest::init()
+{
+    roundTripThroughBus();
+    m_heard->clear();
 }
 
 void MediaSessionTest::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(serviceConnectionName);
     QDBusConnection::disconnectFromBus(clientConnectionName);
+    m_heard.reset();
     m_busDaemon.terminate();
     m_busDaemon.waitForFinished();
 }
@@ -384,9 +426,8 @@ void MediaSessionTest::announcesStatusAndChannelChanges()
 {
     MediaSession session(serviceBus());
     QVERIFY(session.start(kairali()));
-    PropertiesChangedRecorder recorder;
-    QVERIFY(clientBus().connect(QString(), objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"),
-                                &recorder, SLOT(record(QString, QVariantMap, QStringList))));
+    roundTripThroughService();
+    m_heard->clear();
     const QVariant firstTrack = metadata().value(QStringLiteral("mpris:trackid"));
 
     session.setPlaying(true);
@@ -394,17 +435,17 @@ void MediaSessionTest::announcesStatusAndChannelChanges()
     session.setPlaying(false);
     session.setStopped();
     roundTripThroughService();
-    QCOMPARE(recorder.changes,
+    QCOMPARE(m_heard->changes,
              (QList<QVariantMap>{{{"PlaybackStatus", "Playing"}}, {{"PlaybackStatus", "Paused"}},
                                  {{"PlaybackStatus", "Stopped"}}}));
 
     // Another channel on the same page: new metadata with a new track id.
-    recorder.changes.clear();
+    m_heard->changes.clear();
     session.setPlaying(true);
     QVERIFY(session.start(asianet()));
     roundTripThroughService();
-    QCOMPARE(recorder.changes.size(), 2);
-    const QVariantMap announced = recorder.changes.last().value(QStringLiteral("Metadata")).toMap();
+    QCOMPARE(m_heard->changes.size(), 2);
+    const QVariantMap announced = m_heard->changes.last().value(QStringLiteral("Metadata")).toMap();
     QCOMPARE(announced.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Asianet"));
     QVERIFY(announced.value(QStringLiteral("mpris:trackid")) != firstTrack);
     QCOMPARE(announced, metadata());
@@ -455,9 +496,6 @@ void MediaSessionTest::forwardsTheDesktopsRequests()
 
 void MediaSessionTest::nextPageKeepsItsControlsWhenThePreviousCloses()
 {
-    QDBusServiceWatcher watcher(wellKnownName, clientBus(), QDBusServiceWatcher::WatchForOwnerChange);
-    QSignalSpy ownerChanges(&watcher, &QDBusServiceWatcher::serviceOwnerChanged);
-
     auto closing = std::make_unique<MediaSession>(serviceBus());
     QVERIFY(closing->start(kairali()));
     closing->setPlaying(true);
@@ -481,9 +519,9 @@ void MediaSessionTest::nextPageKeepsItsControlsWhenThePreviousCloses()
     // The name was taken once and released once, never in between.
     opening.stop();
     roundTripThroughBus();
-    QCOMPARE(ownerChanges.size(), 2);
-    QVERIFY(ownerChanges.at(0).at(1).toString().isEmpty()); // no owner before
-    QVERIFY(ownerChanges.at(1).at(2).toString().isEmpty()); // no owner after
+    QCOMPARE(m_heard->ownerChanges.size(), 2);
+    QVERIFY(m_heard->ownerChanges.at(0).first.isEmpty()); // no owner before
+    QVERIFY(m_heard->ownerChanges.at(1).second.isEmpty()); // no owner after
 }
 
 void MediaSessionTest::pageBelowTakesOverWhenTheTopPageCloses()
@@ -492,9 +530,8 @@ void MediaSessionTest::pageBelowTakesOverWhenTheTopPageCloses()
     QVERIFY(below.start(kairali()));
     below.setPlaying(true);
     RequestSpies belowRequests(&below);
-    PropertiesChangedRecorder recorder;
-    QVERIFY(clientBus().connect(QString(), objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"),
-                                &recorder, SLOT(record(QString, QVariantMap, QStringList))));
+    roundTripThroughService();
+    m_heard->clear();
     {
         MediaSession top(serviceBus());
         QVERIFY(top.start(asianet()));
@@ -506,9 +543,9 @@ void MediaSessionTest::pageBelowTakesOverWhenTheTopPageCloses()
     QCOMPARE(metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Kairali News"));
     QCOMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
     roundTripThroughService();
-    QCOMPARE(recorder.changes.size(), 2); // to the top page, back to the page below
-    QCOMPARE(recorder.changes.last().value(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
-    QCOMPARE(recorder.changes.last().value(QStringLiteral("Metadata")).toMap(), metadata());
+    QCOMPARE(m_heard->changes.size(), 2); // to the top page, back to the page below
+    QCOMPARE(m_heard->changes.last().value(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+    QCOMPARE(m_heard->changes.last().value(QStringLiteral("Metadata")).toMap(), metadata());
 
     QCOMPARE(call(playerInterface, QStringLiteral("Play")).type(), QDBusMessage::ReplyMessage);
     QCOMPARE(belowRequests.emitted(), QStringList{"playRequested"});
