@@ -1,0 +1,7 @@
+#include "platform/media_session/media_session_log.h"
+
+namespace telvora::mediasession {
+
+Q_LOGGING_CATEGORY(lcMediaSession, "telvora.platform", QtInfoMsg)
+
+} // namespace telvora::mediasession

@@ -1,0 +1,27 @@
+#include "platform/media_session/mpris_metadata.h"
+
+namespace telvora::mediasession {
+
+namespace {
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+}
+
+} // namespace
+
+QVariantMap mprisMetadata(const MediaSessionInfo &info, const QDBusObjectPath &trackId)
+{
+    QVariantMap metadata;
+    metadata.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId));
+    metadata.insert(QStringLiteral("xesam:title"), info.title);
+    if (!info.category.isEmpty())
+        metadata.insert(QStringLiteral("xesam:artist"), QStringList{info.category});
+    if (isWebAddress(info.artUrl))
+        metadata.insert(QStringLiteral("mpris:artUrl"), info.artUrl.toString(QUrl::FullyEncoded));
+    return metadata;
+}
+
+} // namespace telvora::mediasession
