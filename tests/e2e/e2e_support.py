@@ -1,0 +1,231 @@
+"""The real telvora program as a user meets it, for end-to-end tests.
+
+Serves a playlist, the remote document, pictures and HLS streams on
+127.0.0.1:18473 (the address the tests' build has built in), starts the program
+with accessibility on, and reads and drives it only through the accessibility
+tree (AT-SPI) and input events. Needs an X display and a D-Bus session bus
+(scripts/test provides both).
+"""
+
+import functools
+import http.server
+import os
+import shutil
+import signal
+import socketserver
+import subprocess
+import tempfile
+import threading
+import time
+
+import pyatspi
+
+PORT = 18473
+BASE = f"http://127.0.0.1:{PORT}"
+
+
+def make_hls(directory, seconds=12, size="320x240"):
+    """A short HLS stream of a moving test picture, one-second segments."""
+    os.makedirs(directory, exist_ok=True)
+    subprocess.run(
+        ["ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
+         f"testsrc=size={size}:rate=10", "-t", str(seconds), "-c:v", "libx264",
+         "-preset", "ultrafast", "-g", "10", "-pix_fmt", "yuv420p", "-f", "hls",
+         "-hls_time", "1", "-hls_list_size", "0", "-hls_playlist_type", "vod",
+         "-hls_segment_filename", os.path.join(directory, "seg%03d.ts"),
+         os.path.join(directory, "index.m3u8")],
+        check=True, timeout=120)
+
+
+def make_png(path, colour="red", size="64x64"):
+    subprocess.run(["/usr/bin/convert", "-size", size, f"xc:{colour}", path], check=True, timeout=30)
+
+
+class Catalogue:
+    """The files behind the built-in addresses: a playlist of a few channels in
+    two categories (one of them a live HLS stream, one dead), the remote
+    document, logos."""
+
+    def __init__(self):
+        self.root = tempfile.mkdtemp(prefix="telvora-e2e-")
+        make_hls(os.path.join(self.root, "streams", "live"))
+        os.makedirs(os.path.join(self.root, "logos"))
+        make_png(os.path.join(self.root, "logos", "news.png"), "#2060c0")
+        playlist = "\n".join([
+            "#EXTM3U",
+            f'#EXTINF:-1 tvg-id="live.news" tvg-logo="{BASE}/logos/news.png" group-title="News",Live News',
+            f"{BASE}/streams/live/index.m3u8",
+            f'#EXTINF:-1 tvg-id="dead.news" tvg-logo="" group-title="News",Dead News',
+            f"{BASE}/streams/missing/index.m3u8",
+            f'#EXTINF:-1 tvg-id="live.movies" tvg-logo="" group-title="Movies",Cinema One',
+            f"{BASE}/streams/live/index.m3u8",
+            "",
+        ])
+        os.makedirs(os.path.join(self.root, "iptv", "languages"))
+        with open(os.path.join(self.root, "iptv", "languages", "mal.m3u"), "w") as f:
+            f.write(playlist)
+        os.makedirs(os.path.join(self.root, "firebase"))
+        with open(os.path.join(self.root, "firebase", "worldcup.json"), "w") as f:
+            f.write(f'{{"streamUrl": "{BASE}/streams/live/index.m3u8"}}')
+
+    def remove(self):
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Server:
+    """A static file server on 127.0.0.1:PORT in a thread of this process."""
+
+    def __init__(self, directory):
+        handler = functools.partial(QuietHandler, directory=directory)
+        socketserver.ThreadingTCPServer.allow_reuse_address = True
+        self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", PORT), handler)
+        self.httpd.daemon_threads = True
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def wait_for(condition, timeout=20.0, interval=0.1, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+def walk(node):
+    """Every accessible below node, depth first; nodes that vanish are skipped."""
+    try:
+        count = node.childCount
+    except Exception:
+        return
+    yield node
+    for i in range(count):
+        try:
+            child = node.getChildAtIndex(i)
+        except Exception:
+            continue
+        if child is not None:
+            yield from walk(child)
+
+
+def showing(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def describe(node, depth=0):
+    """The tree below node as indented "[role] name" lines."""
+    lines = []
+    try:
+        lines.append("  " * depth + f"[{node.getRoleName()}] {node.name!r}")
+        for i in range(node.childCount):
+            child = node.getChildAtIndex(i)
+            if child is not None:
+                lines.append(describe(child, depth + 1))
+    except Exception:
+        pass
+    return "\n".join(line for line in lines if line)
+
+
+class App:
+    """The telvora program, started with accessibility on."""
+
+    def __init__(self, program, env=None):
+        self.a11y_bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+        environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
+        self.console_path = tempfile.mktemp(prefix="telvora-console-")
+        self.console = open(self.console_path, "w")
+        self.process = subprocess.Popen([program], env=environment, stdout=self.console, stderr=self.console)
+        self.node = wait_for(self._find_application, 30, what="the Telvora application on the accessibility bus")
+
+    def _find_application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.name == "Telvora":
+                return app
+        return None
+
+    def find(self, role=None, name=None, contains=None, visible=True):
+        for node in walk(self.node):
+            try:
+                if role and node.getRoleName() != role:
+                    continue
+                if name is not None and node.name != name:
+                    continue
+                if contains is not None and contains not in (node.name or ""):
+                    continue
+            except Exception:
+                continue
+            if visible and not showing(node):
+                continue
+            return node
+        return None
+
+    def wait(self, timeout=20.0, **query):
+        return wait_for(lambda: self.find(**query), timeout, what=f"{query} in\n{self.tree()}")
+
+    def texts(self):
+        """Names of every showing node: what a screen reader can speak."""
+        return [n.name for n in walk(self.node) if showing(n) and n.name]
+
+    def activate(self, node):
+        """The node's first action (press, click, activate), as a screen reader does it."""
+        action = node.queryAction()
+        assert action.nActions > 0, f"{node.name!r} offers no action"
+        action.doAction(0)
+
+    def tree(self):
+        return describe(self.node)
+
+    def console_text(self):
+        self.console.flush()
+        with open(self.console_path) as f:
+            return f.read()
+
+    def close(self, timeout=15):
+        """Closes the window as the user would and gives the exit status."""
+        self.process.send_signal(signal.SIGTERM)
+        try:
+            return self.process.wait(timeout)
+        finally:
+            self.a11y_bus.terminate()
+            self.a11y_bus.wait(5)
+            self.console.close()
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(5)
+        if self.a11y_bus.poll() is None:
+            self.a11y_bus.terminate()
+            self.a11y_bus.wait(5)
+
+
+def press_keys(*keys):
+    """Key presses through the X server (XTest), as from the keyboard."""
+    subprocess.run(["xdotool", "key", "--delay", "40", *keys], check=True, timeout=30)
+
+
+def type_text(text):
+    subprocess.run(["xdotool", "type", "--delay", "60", text], check=True, timeout=60)
+
+
+def grab(path):
+    subprocess.run(["/usr/bin/import", "-window", "root", path], check=True, timeout=30)
