@@ -35,9 +35,8 @@ struct Limits {
     // A body larger than this fails, by its Content-Length before it is
     // downloaded, or as soon as the bytes received pass it.
     qint64 maxBodyBytes = 64 * 1024 * 1024;
-    // Redirects followed, to the same scheme or from http to https only; one
-    // more, a redirect to a less safe scheme, or one back to an address
-    // already visited fails.
+    // Redirects followed, to the same scheme or from http up to https; one
+    // more (a loop ends there) or one from https down to http fails.
     int maxRedirects = 5;
 };
 

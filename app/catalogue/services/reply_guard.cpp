@@ -29,36 +29,21 @@ QString sizeText(qint64 bytes)
     return QStringLiteral("%1 bytes").arg(bytes);
 }
 
-// Same scheme, or up from http to https.
-bool isSameOrSafer(const QUrl &from, const QUrl &to)
-{
-    const QString before = from.scheme().toLower();
-    const QString after = to.scheme().toLower();
-    return before == after || (before == QLatin1String("http") && after == QLatin1String("https"));
-}
-
-QUrl comparable(const QUrl &url)
-{
-    return url.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment);
-}
-
 } // namespace
 
 QNetworkRequest guardedRequest(const QUrl &url, const Limits &limits)
 {
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    // The guard refuses the redirect past the limit with its own text; the
-    // network stack's own count is only a backstop.
-    request.setMaximumRedirectsAllowed(limits.maxRedirects + 1);
+    // The network stack follows redirects to the same or a safer scheme (never
+    // from https down to http) and counts them; a loop ends at the limit.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(limits.maxRedirects);
     return request;
 }
 
 ReplyGuard::ReplyGuard(QNetworkReply *reply, const Limits &limits)
-    : QObject(reply), m_reply(reply), m_limits(limits), m_currentUrl(reply->url())
+    : QObject(reply), m_reply(reply), m_limits(limits)
 {
-    m_visited.insert(comparable(m_currentUrl));
-
     m_stallTimer.setSingleShot(true);
     m_stallTimer.setInterval(limits.stallTimeout);
     connect(&m_stallTimer, &QTimer::timeout, this,
@@ -69,10 +54,14 @@ ReplyGuard::ReplyGuard(QNetworkReply *reply, const Limits &limits)
         fail(QStringLiteral("The transfer did not finish within %1").arg(durationText(m_limits.totalTimeout)));
     });
 
+    // The network stack reads no further ahead than this, so that a server
+    // that floods the connection cannot pile data up in it unseen by the count.
+    reply->setReadBufferSize(256 * 1024);
     connect(reply, &QNetworkReply::metaDataChanged, this, &ReplyGuard::onMetaDataChanged);
     connect(reply, &QNetworkReply::readyRead, this, &ReplyGuard::readAvailable);
     connect(reply, &QNetworkReply::downloadProgress, this, &ReplyGuard::onProgress);
-    connect(reply, &QNetworkReply::redirected, this, &ReplyGuard::onRedirected);
+    connect(reply, &QNetworkReply::redirected, this, &ReplyGuard::onProgress);
+    connect(reply, &QNetworkReply::errorOccurred, this, &ReplyGuard::onError);
     connect(reply, &QNetworkReply::finished, this, [this] {
         m_stallTimer.stop();
         m_totalTimer.stop();
@@ -103,26 +92,23 @@ void ReplyGuard::onMetaDataChanged()
                  .arg(length.toLongLong()));
 }
 
-void ReplyGuard::onRedirected(const QUrl &target)
+void ReplyGuard::onError(QNetworkReply::NetworkError error)
 {
-    onProgress();
-    const QUrl next = m_currentUrl.resolved(target);
-    if (++m_redirects > m_limits.maxRedirects)
-        return fail(QStringLiteral("More than %1 redirects").arg(m_limits.maxRedirects));
-    if (!isSameOrSafer(m_currentUrl, next))
-        return fail(QStringLiteral("Refused a redirect from %1 to %2, which is less safe")
-                        .arg(m_currentUrl.scheme(), next.scheme()));
-    if (m_visited.contains(comparable(next)))
-        return fail(QStringLiteral("Redirect loop: %1 was already visited").arg(next.toString()));
-    m_visited.insert(comparable(next));
-    m_currentUrl = next;
-    emit m_reply->redirectAllowed();
+    // The redirect policy's refusals, in words that say which rule was broken.
+    // The reply is finishing already: only the reason is kept.
+    if (m_failure)
+        return;
+    if (error == QNetworkReply::InsecureRedirectError)
+        m_failure = QStringLiteral("Refused a redirect from https to http, which is less safe");
+    else if (error == QNetworkReply::TooManyRedirectsError)
+        m_failure = QStringLiteral("More than %1 redirects").arg(m_limits.maxRedirects);
 }
 
 void ReplyGuard::readAvailable()
 {
     if (m_failure)
         return;
+    onProgress();
     m_body += m_reply->readAll();
     if (m_body.size() > m_limits.maxBodyBytes) {
         m_body.clear();

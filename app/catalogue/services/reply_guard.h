@@ -3,25 +3,24 @@
 #include "catalogue/services/http_client.h"
 
 #include <QByteArray>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
 #include <optional>
 
-class QNetworkReply;
-
 namespace telvora::http {
 
-// A GET request for the address that lets a ReplyGuard decide every redirect.
+// A GET request for the address that follows redirects as the limits allow.
 QNetworkRequest guardedRequest(const QUrl &url, const Limits &limits);
 
 // Watches one reply of a guardedRequest and holds it to the limits: it stops
 // the reply when nothing arrives for the stall time or the whole transfer runs
-// too long, when the body grows past its cap (announced or counted), and when
-// a redirect breaks the policy. The first such reason is kept as the failure.
+// too long, and when the body grows past its cap (announced or counted); it
+// also words the network stack's refusal of a redirect. The first such reason
+// is kept as the failure.
 // It reads the body as it arrives, so the reply's own buffer stays small.
 // Made a child of the reply, so it goes with it.
 class ReplyGuard : public QObject {
@@ -38,7 +37,7 @@ public:
 private:
     void onProgress();
     void onMetaDataChanged();
-    void onRedirected(const QUrl &target);
+    void onError(QNetworkReply::NetworkError error);
     void readAvailable();
     void fail(const QString &reason);
 
@@ -47,9 +46,6 @@ private:
     QTimer m_stallTimer;
     QTimer m_totalTimer;
     QByteArray m_body;
-    QUrl m_currentUrl;
-    QSet<QUrl> m_visited;
-    int m_redirects = 0;
     std::optional<QString> m_failure;
 };
 
