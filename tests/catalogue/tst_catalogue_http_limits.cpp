@@ -2,6 +2,7 @@
 // servers: servers that go silent, drip, send too much or redirect badly end
 // the download with an error instead of holding it or filling the memory.
 
+#include "console_capture.h"
 #include "http_test_server.h"
 #include "run_task.h"
 #include "catalogue/services/api_service.h"
@@ -121,22 +122,48 @@ private slots:
         QCOMPARE(server.requestCount("/mal.m3u"), 1);
     }
 
-    // The built-in caps of both services, shown by an announced length one
-    // byte over them; the remote lookup ends in nothing.
-    void builtInCaps()
+    // The playlist's built-in cap, shown by an announced length one byte over it.
+    void playlistCap()
     {
         HttpTestServer server;
-        Response playlistTooLarge = playlist();
-        playlistTooLarge.announcedLength = 64 * mib + 1;
-        server.setResponse("/mal.m3u", playlistTooLarge);
+        Response tooLarge = playlist();
+        tooLarge.announcedLength = 64 * mib + 1;
+        server.setResponse("/mal.m3u", tooLarge);
         QCOMPARE(fetchError(server.url("/mal.m3u")),
                  fetchFailed + QStringLiteral("The response body is larger than 64 MiB (Content-Length: 67108865)"));
+    }
 
-        Response documentTooLarge = Response::of(200, "application/json", "\"https://live/x.m3u8\"");
-        documentTooLarge.announcedLength = 1 * mib + 1;
-        server.setResponse("/worldcup.json", documentTooLarge);
-        QCOMPARE(runTask(FirebaseService(server.url("/")).fetchWorldCupStreamUrl()), std::nullopt);
-        QCOMPARE(server.requestCount("/worldcup.json"), 1);
+    // The remote lookup cut off by a limit gives nothing and prints its line.
+    void remoteLookupLimits_data()
+    {
+        QTest::addColumn<HttpTestServer::Response>("answer");
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<QString>("consoleLine");
+
+        const Response document = Response::of(200, "application/json", "\"https://live/x.m3u8\"");
+        Response tooLarge = document;
+        tooLarge.announcedLength = 1 * mib + 1; // one byte over the built-in cap
+        QTest::newRow("over the document cap") << tooLarge << 30000
+            << QStringLiteral("The response body is larger than 1 MiB (Content-Length: 1048577)");
+        Response silent = document;
+        silent.silentAfterHeaders = true;
+        QTest::newRow("silent") << silent << 200 << QStringLiteral("No data received for 200 ms");
+    }
+
+    void remoteLookupLimits()
+    {
+        QFETCH(HttpTestServer::Response, answer);
+        QFETCH(int, stallMs);
+        QFETCH(QString, consoleLine);
+        HttpTestServer server;
+        server.setResponse("/worldcup.json", answer);
+        http::Limits limits = FirebaseService::documentLimits();
+        limits.stallTimeout = std::chrono::milliseconds(stallMs);
+        ConsoleCapture console;
+
+        QCOMPARE(runTask(FirebaseService(server.url("/"), limits).fetchWorldCupStreamUrl()), std::nullopt);
+        const QString prefix = QStringLiteral("Error fetching from Firebase: ");
+        QCOMPARE(console.linesStartingWith(prefix), QStringList{prefix + consoleLine});
     }
 
     void builtInTimes()
