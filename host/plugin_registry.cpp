@@ -1,6 +1,6 @@
 #include "plugin_registry.h"
 
-#include <QDebug>
+#include "host_log.h"
 
 namespace telvora::host {
 
@@ -11,7 +11,7 @@ public:
     void setChannelHandler(const QString &channel, ChannelHandler handler) override
     {
         if (m_registry.m_handlers.contains(channel))
-            qWarning().noquote() << QStringLiteral("Plug-in %1 replaces the handler of channel %2").arg(m_key, channel);
+            qCWarning(lcHost).noquote() << QStringLiteral("Plug-in %1 replaces the handler of channel %2").arg(m_key, channel);
         m_registry.m_handlers.insert(channel, std::move(handler));
     }
 

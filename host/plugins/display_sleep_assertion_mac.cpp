@@ -2,6 +2,8 @@
 
 #include "keep_awake_plugin.h"
 
+#include "host_log.h"
+
 #include <IOKit/pwr_mgt/IOPMLib.h>
 #include <QtGlobal>
 
@@ -21,7 +23,7 @@ public:
                                         CFSTR("Telvora is playing live television"), &m_assertion)
             != kIOReturnSuccess) {
             m_assertion = kIOPMNullAssertionID;
-            qWarning("Keep-awake unavailable: the display sleep assertion was refused");
+            qCWarning(lcHost, "Keep-awake unavailable: the display sleep assertion was refused");
         }
     }
 

@@ -1,16 +1,17 @@
 #include "screen_saver_inhibitor.h"
 
+#include "host_log.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDebug>
 
 namespace telvora::host {
 
 namespace {
 void reportUnavailable(const QString &reason)
 {
-    qWarning().noquote() << QStringLiteral("Keep-awake unavailable: ") + reason;
+    qCWarning(lcHost).noquote() << QStringLiteral("Keep-awake unavailable: ") + reason;
 }
 } // namespace
 

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -15,6 +19,9 @@ QByteArray reasonPhrase(int status)
     case 200: return "OK";
     case 204: return "No Content";
     case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
     case 404: return "Not Found";
@@ -40,11 +47,53 @@ QByteArray contentTypeFor(const QString &fileName)
     return "application/octet-stream";
 }
 
+QByteArray chunkOf(const QByteArray &bytes)
+{
+    return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+}
+
+QByteArray readResource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("HttpTestServer: cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+// A TLS server with the test certificate, which this process then trusts.
+QTcpServer *makeTlsServer(QObject *parent)
+{
+    const QSslCertificate certificate(readResource(QStringLiteral(":/http_test_server/localhost.crt")), QSsl::Pem);
+    const QSslKey key(readResource(QStringLiteral(":/http_test_server/localhost.key")), QSsl::Rsa, QSsl::Pem);
+    if (certificate.isNull() || key.isNull())
+        qFatal("HttpTestServer: the test certificate or key is unusable");
+
+    QSslConfiguration clients = QSslConfiguration::defaultConfiguration();
+    if (!clients.caCertificates().contains(certificate)) {
+        clients.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(clients);
+    }
+
+    auto *server = new QSslServer(parent);
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(configuration);
+    return server;
+}
+
 } // namespace
 
-HttpTestServer::HttpTestServer(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+HttpTestServer::HttpTestServer(Transport transport, QObject *parent)
+    : QObject(parent),
+      m_server(transport == Transport::Https ? makeTlsServer(this) : new QTcpServer(this)),
+      m_scheme(transport == Transport::Https ? QStringLiteral("https") : QStringLiteral("http"))
 {
+    // A TLS server offers a connection only after its handshake, which it
+    // announces with pendingConnectionAvailable alone.
     connect(m_server, &QTcpServer::newConnection, this, &HttpTestServer::onNewConnection);
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &HttpTestServer::onNewConnection);
     m_server->listen(QHostAddress::LocalHost, 0);
     m_port = m_server->serverPort();
 }
@@ -56,7 +105,7 @@ HttpTestServer::~HttpTestServer()
 
 QUrl HttpTestServer::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path.startsWith(u'/') ? path : u'/' + path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3").arg(m_scheme).arg(m_port).arg(path.startsWith(u'/') ? path : u'/' + path));
 }
 
 void HttpTestServer::setResponse(const QString &path, const Response &response)
@@ -149,20 +198,64 @@ void HttpTestServer::answer(QTcpSocket *socket, const QString &path)
 
 void HttpTestServer::send(QTcpSocket *socket, const Response &response)
 {
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
     if (!response.contentType.isEmpty())
-        out += "Content-Type: " + response.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        head += "Content-Type: " + response.contentType + "\r\n";
+    if (response.chunked || response.endless)
+        head += "Transfer-Encoding: chunked\r\n";
+    else
+        head += "Content-Length: "
+            + QByteArray::number(response.announcedLength >= 0 ? response.announcedLength : response.body.size()) + "\r\n";
     for (const auto &[name, value] : response.headers)
-        out += name + ": " + value + "\r\n";
-    out += "\r\n";
+        head += name + ": " + value + "\r\n";
+    head += "\r\n";
+
+    if (response.silentAfterHeaders) {
+        socket->write(head);
+        return;
+    }
+    if (response.endless) {
+        socket->write(head);
+        sendForever(socket, chunkOf(response.body));
+        return;
+    }
+    const QByteArray body = response.chunked ? chunkOf(response.body) + "0\r\n\r\n" : response.body;
     if (response.dropAfterBytes >= 0) {
-        out += response.body.left(response.dropAfterBytes);
-        socket->write(out);
+        socket->write(head + body.left(response.dropAfterBytes));
         socket->flush();
         socket->disconnectFromHost();
         return;
     }
-    out += response.body;
-    socket->write(out);
+    if (response.dripIntervalMs > 0) {
+        socket->write(head);
+        drip(socket, body, response.dripIntervalMs);
+        return;
+    }
+    socket->write(head + body);
+}
+
+void HttpTestServer::drip(QTcpSocket *socket, QByteArray bytes, int intervalMs)
+{
+    auto *timer = new QTimer(socket);
+    timer->setInterval(intervalMs);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, bytes]() mutable {
+        socket->write(bytes.left(1));
+        bytes.remove(0, 1);
+        if (bytes.isEmpty())
+            timer->stop();
+    });
+    timer->start();
+}
+
+void HttpTestServer::sendForever(QTcpSocket *socket, const QByteArray &chunk)
+{
+    // Keeps the connection full: a client that takes what comes faster than
+    // it hands it on would pile it up without end.
+    auto *timer = new QTimer(socket);
+    timer->setInterval(1);
+    connect(timer, &QTimer::timeout, socket, [socket, chunk] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 256 * 1024)
+            socket->write(chunk);
+    });
+    timer->start();
 }

@@ -14,8 +14,9 @@ class QTcpServer;
 class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests: canned answers by path (any
-// status, type and body, slow or cut off mid-body) and static files below a
-// prefix. It runs on the event loop of the thread that made it.
+// status, type, headers and body; slow, silent, dripping, endless or cut off
+// mid-body) and static files below a prefix, over plain HTTP or HTTPS. It runs
+// on the event loop of the thread that made it.
 class HttpTestServer : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +27,18 @@ public:
         int delayMs = 0;            // wait before sending anything
         qint64 dropAfterBytes = -1; // close after this many body bytes; Content-Length announces the whole body
         QList<QPair<QByteArray, QByteArray>> headers;
+        qint64 announcedLength = -1;  // Content-Length to announce instead of the body's size
+        bool chunked = false;         // chunked transfer coding, no Content-Length
+        bool endless = false;         // chunked, the body repeated until the client goes away
+        bool silentAfterHeaders = false; // the status line and headers, then nothing, connection left open
+        int dripIntervalMs = 0;       // the body one byte at a time, this far apart
+
+        static Response redirect(int status, const QUrl &location)
+        {
+            Response r = of(status, "text/plain", "moved");
+            r.headers = {{"Location", location.toEncoded()}};
+            return r;
+        }
 
         static Response of(int status, QByteArray contentType, QByteArray body, int delayMs = 0)
         {
@@ -38,7 +51,13 @@ public:
         }
     };
 
-    explicit HttpTestServer(QObject *parent = nullptr);
+    enum class Transport { Http, Https };
+
+    // Https serves a self-signed certificate for localhost and 127.0.0.1 and
+    // adds it to this process's trusted certificates, so that Qt clients in the
+    // test accept it.
+    explicit HttpTestServer(QObject *parent = nullptr) : HttpTestServer(Transport::Http, parent) {}
+    explicit HttpTestServer(Transport transport, QObject *parent = nullptr);
     ~HttpTestServer() override;
 
     quint16 port() const { return m_port; }
@@ -59,8 +78,11 @@ private:
     void answer(QTcpSocket *socket, const QString &path);
     Response lookup(const QString &path) const;
     static void send(QTcpSocket *socket, const Response &response);
+    static void drip(QTcpSocket *socket, QByteArray bytes, int intervalMs);
+    static void sendForever(QTcpSocket *socket, const QByteArray &chunk);
 
     QTcpServer *m_server = nullptr;
+    QString m_scheme;
     quint16 m_port = 0;
     QHash<QString, Response> m_responses;
     QList<QPair<QString, QString>> m_directories;

@@ -9,12 +9,15 @@ namespace telvora {
 
 ApiService::ApiService() : ApiService(QUrl(QString::fromUtf8(settings::playlistUrl))) {}
 
-ApiService::ApiService(QUrl playlistUrl) : m_playlistUrl(std::move(playlistUrl)) {}
+ApiService::ApiService(QUrl playlistUrl, http::Limits limits)
+    : m_playlistUrl(std::move(playlistUrl)), m_limits(limits)
+{
+}
 
 QCoro::Task<QList<Channel>> ApiService::fetchMalayalamChannels() const
 {
     try {
-        http::Response response = co_await http::get(m_playlistUrl);
+        http::Response response = co_await http::get(m_playlistUrl, m_limits);
         if (response.statusCode != 200)
             throw GenericException(QStringLiteral("Failed to load channels"));
         const QString text = http::bodyText(response);

@@ -33,7 +33,7 @@ std::optional<QString> streamUrlIn(const nlohmann::json &document)
 
 FirebaseService::FirebaseService() : FirebaseService(QUrl(QString::fromUtf8(settings::remoteDocumentRoot))) {}
 
-FirebaseService::FirebaseService(const QUrl &databaseRoot)
+FirebaseService::FirebaseService(const QUrl &databaseRoot, http::Limits limits) : m_limits(limits)
 {
     QUrl url = databaseRoot;
     QString path = url.path();
@@ -46,7 +46,7 @@ FirebaseService::FirebaseService(const QUrl &databaseRoot)
 QCoro::Task<std::optional<QString>> FirebaseService::fetchWorldCupStreamUrl() const
 {
     try {
-        const http::Response response = co_await http::get(m_documentUrl);
+        const http::Response response = co_await http::get(m_documentUrl, m_limits);
         if (response.statusCode != 200)
             co_return std::nullopt;
         const QByteArray json = http::bodyText(response).toUtf8();

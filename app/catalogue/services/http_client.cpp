@@ -1,5 +1,7 @@
 #include "catalogue/services/http_client.h"
 
+#include "catalogue/services/reply_guard.h"
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -73,14 +75,20 @@ QString invalidBodyText(const QByteArray &charset)
 
 } // namespace
 
-QCoro::Task<Response> get(QUrl url)
+QCoro::Task<Response> get(QUrl url, Limits limits)
 {
     // A manager of its own gives the request a connection of its own, closed
-    // when the manager goes at the end of this call.
-    QNetworkAccessManager manager;
-    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
-    co_await reply.get();
+    // when the manager goes after this call. Both go by deleteLater: the reply
+    // may finish inside one of its own calls (an abort), which must not see it
+    // deleted under it.
+    const auto deleteLater = [](QObject *object) { object->deleteLater(); };
+    std::unique_ptr<QNetworkAccessManager, decltype(deleteLater)> manager(new QNetworkAccessManager, deleteLater);
+    QNetworkReply *reply = manager->get(guardedRequest(url, limits));
+    auto *guard = new ReplyGuard(reply, limits);
+    co_await reply;
 
+    if (const std::optional<QString> &failure = guard->failure())
+        throw HttpError(*failure);
     // Errors that the status code explains (404, 500...) are left to the caller;
     // a network failure, even after a status line arrived (a body cut off
     // before its announced length), means there is no complete response.
@@ -93,7 +101,9 @@ QCoro::Task<Response> get(QUrl url)
     Response response;
     response.statusCode = status.toInt();
     response.contentType = reply->rawHeader("Content-Type");
-    response.body = reply->readAll();
+    response.body = guard->takeBody();
+    if (const std::optional<QString> &failure = guard->failure())
+        throw HttpError(*failure);
     co_return response;
 }
 
