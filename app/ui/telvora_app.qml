@@ -24,4 +24,35 @@ Item {
         focus: true
         initialItem: SplashScreen {}
     }
+
+    // The file of each page that the navigator opens by name.
+    function pageFile(page) {
+        switch (page) {
+        case Navigator.DesktopPlayer: return "screens/desktop_player_screen.qml"
+        }
+        return ""
+    }
+
+    // Each page's component, made on its first push: no page is compiled
+    // before the splash's first frame. A push makes a fresh page from it.
+    property var pageComponents: ({})
+    function pageComponent(page) {
+        if (!(page in pageComponents)) {
+            const file = pageFile(page)
+            pageComponents[page] = file ? Qt.createComponent(Qt.resolvedUrl(file)) : null
+        }
+        return pageComponents[page]
+    }
+
+    Connections {
+        target: Navigator
+        function onPushRequested(page, properties) {
+            const component = root.pageComponent(page)
+            if (component)
+                stack.push(component, properties)
+            else
+                console.warn("No page is mapped to " + Navigator.nameOf(page) + ": nothing opened")
+        }
+        function onPopRequested() { stack.pop() }
+    }
 }
