@@ -1,6 +1,7 @@
 #include "driven_animation_clock.h"
 
 #include <QCoreApplication>
+#include <private/qabstractanimation_p.h>
 
 DrivenAnimationClock::DrivenAnimationClock()
 {
@@ -23,4 +24,9 @@ void DrivenAnimationClock::advanceBy(qint64 milliseconds)
         advance();
         QCoreApplication::processEvents();
     }
+}
+
+int DrivenAnimationClock::runningAnimations()
+{
+    return QUnifiedTimer::instance()->runningAnimationCount();
 }
