@@ -6,10 +6,15 @@
 DrivenAnimationClock::DrivenAnimationClock()
 {
     install();
+    m_keepRunning.setStartValue(0);
+    m_keepRunning.setEndValue(1);
+    m_keepRunning.setLoopCount(-1);
+    m_keepRunning.start();
 }
 
 DrivenAnimationClock::~DrivenAnimationClock()
 {
+    m_keepRunning.stop();
     uninstall();
 }
 
@@ -26,7 +31,9 @@ void DrivenAnimationClock::advanceBy(qint64 milliseconds)
     }
 }
 
-int DrivenAnimationClock::runningAnimations()
+int DrivenAnimationClock::runningAnimations() const
 {
-    return QUnifiedTimer::instance()->runningAnimationCount();
+    // Started animations join the count through queued calls.
+    QCoreApplication::processEvents();
+    return QUnifiedTimer::instance()->runningAnimationCount() - (m_keepRunning.state() == QAbstractAnimation::Running ? 1 : 0);
 }
