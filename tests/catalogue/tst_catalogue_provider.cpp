@@ -250,7 +250,7 @@ private slots:
     {
         QFETCH(QString, goneDuring);
         Fixture f;
-        const int delayMs = 200;
+        const int delayMs = 1000; // ample time to remove the provider before the answer
         f.server.setResponse(playlistPath, Response::of(200, "audio/x-mpegurl", threeChannels,
                                                         goneDuring == playlistPath ? delayMs : 0));
         f.server.setResponse(documentPath, Response::of(200, "application/json", "\"https://live/x.m3u8\"", delayMs));
