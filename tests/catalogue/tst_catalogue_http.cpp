@@ -2,6 +2,7 @@
 // client against a local server: every way it can end.
 
 #include "http_test_server.h"
+#include "local_network_only.h"
 #include "run_task.h"
 #include "catalogue/services/api_service.h"
 #include "catalogue/services/http_client.h"
@@ -174,6 +175,23 @@ private slots:
         HttpTestServer server;
         server.setResponse("/mal.m3u", Response::of(200, "application/octet-stream", garbage));
         QCOMPARE(fetch(server.url("/mal.m3u")).error, QString());
+    }
+
+    // The guard that window tests rely on: local downloads pass, a download from
+    // another machine is recorded and fails here without leaving this one.
+    void localNetworkGuardStopsRemoteDownloads()
+    {
+        LocalNetworkOnly network;
+        HttpTestServer server;
+        server.setResponse("/mal.m3u", Response::of(200, "audio/x-mpegurl", utf8Entry));
+        QCOMPARE(fetch(server.url("/mal.m3u")).error, QString());
+        QCOMPARE(network.remoteDestinations(), QStringList());
+
+        // 192.0.2.0/24 is reserved for documentation: no machine answers there.
+        QVERIFY(!fetch(QUrl(QStringLiteral("http://192.0.2.1:8080/mal.m3u"))).error.isEmpty());
+        QVERIFY(!fetch(QUrl(QStringLiteral("https://playlists.example/mal.m3u"))).error.isEmpty());
+        QCOMPARE(network.remoteDestinations(), (QStringList{QStringLiteral("192.0.2.1:8080"), QStringLiteral("playlists.example")}));
+        QCOMPARE(server.requestCount("/mal.m3u"), 1);
     }
 };
 

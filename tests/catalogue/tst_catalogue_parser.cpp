@@ -24,6 +24,15 @@ QStringList describe(const QList<Channel> &channels)
     return out;
 }
 
+// The reference reading's entries in the same form.
+QStringList describe(const QList<reference::Entry> &entries)
+{
+    QStringList out;
+    for (const reference::Entry &e : entries)
+        out << QStringList{e.id, e.name, e.logoUrl, e.streamUrl, e.category}.join(u'|');
+    return out;
+}
+
 } // namespace
 
 class ParserTest : public QObject {
@@ -133,8 +142,9 @@ private slots:
         for (int i = 0; i < 200; ++i)
             bytes.replace(random.bounded(int(bytes.size()) - 16), 9, "\n#EXTINF:");
         for (const QString &text : {QString::fromUtf8(bytes), QString::fromLatin1(bytes)}) {
-            const QList<Channel> channels = m3u::parseM3u(text);
-            QCOMPARE(channels.size(), reference::parse(text).size());
+            const QStringList expected = describe(reference::parse(text));
+            QVERIFY2(expected.size() >= 20, qPrintable(QString::number(expected.size())));
+            QCOMPARE(describe(m3u::parseM3u(text)), expected);
         }
     }
 

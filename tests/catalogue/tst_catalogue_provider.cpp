@@ -11,6 +11,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QTest>
 #include <memory>
 
@@ -235,15 +236,34 @@ private slots:
         QVERIFY(groups[0].channels[0].sharesRecordWith(f.provider->channels()[0]));
     }
 
+    // The screen that owns the provider closes while a download runs: the load
+    // ends at its next step without touching the provider or notifying, and
+    // asks for nothing more.
+    void providerGoneDuringLoad_data()
+    {
+        QTest::addColumn<QString>("goneDuring"); // the path whose answer is still awaited
+        QTest::newRow("playlist download") << playlistPath;
+        QTest::newRow("remote lookup") << documentPath;
+    }
+
     void providerGoneDuringLoad()
     {
+        QFETCH(QString, goneDuring);
         Fixture f;
-        f.server.setResponse(playlistPath, Response::of(200, "audio/x-mpegurl", threeChannels, 200));
-        f.provider->startLoadingChannels();
+        const int delayMs = 1000; // ample time to remove the provider before the answer
+        f.server.setResponse(playlistPath, Response::of(200, "audio/x-mpegurl", threeChannels,
+                                                        goneDuring == playlistPath ? delayMs : 0));
+        f.server.setResponse(documentPath, Response::of(200, "application/json", "\"https://live/x.m3u8\"", delayMs));
+        QCoro::Task<> load = f.provider->loadChannels();
+        QTRY_COMPARE(f.server.requestCount(goneDuring), 1);
+        QPointer<AppProvider> provider = f.provider.get();
         f.provider.reset();
-        // The answer arrives after the provider has gone: nothing may touch it.
-        QTRY_COMPARE(f.server.requestCount(playlistPath), 1);
-        QTest::qWait(400);
+        QVERIFY(provider.isNull());
+
+        runTask(std::move(load));
+        QCOMPARE(f.server.requestCount(playlistPath), 1);
+        QCOMPARE(f.server.requestCount(documentPath), goneDuring == documentPath ? 1 : 0);
+        QCOMPARE(f.seen.size(), 1);
     }
 
     void qmlReadsTheCatalogue()

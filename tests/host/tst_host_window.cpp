@@ -14,6 +14,24 @@
 using namespace telvora;
 using namespace telvora::host;
 
+namespace {
+
+// Runs the application's event loop, which the test expects to end by itself.
+// A loop still running after a few seconds is ended with stuckExitCode, so a
+// fault fails the test at once instead of hanging it until its time-out.
+constexpr int stuckExitCode = 99;
+
+int execUntilQuitOrStuck()
+{
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(stuckExitCode); });
+    guard.start(5000);
+    return QGuiApplication::exec();
+}
+
+} // namespace
+
 // The host's window and plug-in registration, without an App library beside the
 // test program (so the view controller's start-up error path runs too).
 class HostWindowTest : public QObject {
@@ -112,8 +130,8 @@ private slots:
         QVERIFY(window.contentViewController()->startFailed());
         QVERIFY(!window.contentItem()->childItems().isEmpty()); // the message is in the window
 
-        QTimer::singleShot(50, &window, &QWindow::close);
-        QCOMPARE(QGuiApplication::exec(), 0);
+        QTimer::singleShot(0, &window, &QWindow::close);
+        QCOMPARE(execUntilQuitOrStuck(), 0);
     }
 
     void quitShortcutEndsTheApplication()
@@ -125,8 +143,7 @@ private slots:
         window.requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTimer::singleShot(0, &window, [&window] { QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier); });
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); }); // the shortcut did nothing
-        QCOMPARE(QGuiApplication::exec(), 0);
+        QCOMPARE(execUntilQuitOrStuck(), 0);
     }
 };
 

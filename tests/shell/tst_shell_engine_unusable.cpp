@@ -44,9 +44,13 @@ private slots:
         QVERIFY(printed.contains(QStringLiteral("libc.so.6: missing functions: mpv_client_api_version")));
         QVERIFY(printed.contains(QStringLiteral("Telvora could not start: ")));
 
-        // Later frames change nothing: the failure is reported once.
-        window.contentItem()->update();
-        QTest::qWait(100);
+        // Later frames change nothing: the failure is reported once. What a frame
+        // sets off runs before the next frame is shown.
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        for (int i = 0; i < 2; ++i) {
+            window.update();
+            QVERIFY(frames.wait());
+        }
         QCOMPARE(reported.size(), 1);
     }
 };

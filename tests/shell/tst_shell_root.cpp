@@ -3,9 +3,11 @@
 #include "driven_animation_clock.h"
 #include "fake_platform_channels.h"
 #include "find_item.h"
+#include "loopback_catalogue.h"
 #include "platform/platform_facilities.h"
 #include "catalogue/providers/app_provider.h"
 #include "ui/providers/provider_layer.h"
+#include "ui/screens/splash_screen_state.h"
 #include "ui/scroll_behavior.h"
 
 #include <QQmlComponent>
@@ -13,21 +15,26 @@
 #include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <optional>
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
 using namespace telvora;
 
 // The application root in a real window: splash first, replaced by the home
-// frame at 3 s, the theme's defaults in force, one catalogue state, and the
-// scroll behaviour's choice of drag devices.
+// frame at 3 s, the theme's defaults in force, one catalogue state loaded from
+// this machine only, and the scroll behaviour's choice of drag devices. Each
+// test mounts a fresh root in the one window and removes it again.
 class RootTest : public QObject {
     Q_OBJECT
 
     DrivenAnimationClock *clock = nullptr;
     FakePlatformChannels channels;
-    bool engineOpenedBeforeFirstFrame = false;
+    std::unique_ptr<LoopbackCatalogue> catalogue;
     std::unique_ptr<QQuickWindow> window;
+    // Whether libmpv was open when the first root had been mounted, before the window showed.
+    std::optional<bool> engineOpenBeforeFirstFrame;
+    qsizetype remoteDestinationsBefore = 0;
 
     QQuickItem *stack() const { return AppStartup::root()->findChild<QQuickItem *>(QStringLiteral("pageStack")); }
     QQuickItem *currentPage() const { return stack()->property("currentItem").value<QQuickItem *>(); }
@@ -50,23 +57,53 @@ class RootTest : public QObject {
         QCoreApplication::processEvents();
     }
 
+    // Past the splash and the page transition.
+    void showHome()
+    {
+        advance(SplashScreenState::replaceDelayMs + 50);
+        advance(1000);
+        QCOMPARE(currentPage()->objectName(), QStringLiteral("homeScreen"));
+    }
+
+    void waitForFrame()
+    {
+        QSignalSpy frame(window.get(), &QQuickWindow::frameSwapped);
+        window->update();
+        QVERIFY(frame.wait());
+    }
+
 private slots:
     void initTestCase()
     {
         // The clock is installed before the first window so that it drives every animation.
         clock = new DrivenAnimationClock;
+        catalogue = std::make_unique<LoopbackCatalogue>();
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
         channels.answer(QLatin1String(plugins::urlLauncherChannel),
                         [](const QString &, const QVariant &) { return ChannelReply::success(true); });
         window = std::make_unique<QQuickWindow>();
         window->resize(900, 640);
+    }
+
+    void init()
+    {
+        remoteDestinationsBefore = catalogue->network.remoteDestinations().size();
         HostContext context;
         context.window = window.get();
         context.channels = &channels;
         QCOMPARE(AppStartup::main(&context), 0);
-        engineOpenedBeforeFirstFrame = mpv::isInitialized();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (!engineOpenBeforeFirstFrame) {
+            engineOpenBeforeFirstFrame = mpv::isInitialized();
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        }
+    }
+
+    void cleanup()
+    {
+        AppStartup::shutdown();
+        // Whatever the test showed, nothing tried to reach another machine.
+        QCOMPARE(catalogue->network.remoteDestinations().mid(remoteDestinationsBefore), QStringList());
     }
 
     void opensOnTheSplashWithoutTheCatalogue()
@@ -80,7 +117,7 @@ private slots:
 
     void opensTheMediaEngineOnlyOnceTheFirstFrameIsShown()
     {
-        QVERIFY(!engineOpenedBeforeFirstFrame);
+        QCOMPARE(engineOpenBeforeFirstFrame, std::optional<bool>(false));
         QTRY_VERIFY(mpv::isInitialized());
         QVERIFY(AppStartup::root());
     }
@@ -107,7 +144,7 @@ private slots:
 
     void homeFrameHasTitleSearchAndFourTabs()
     {
-        QCOMPARE(currentPage()->objectName(), QStringLiteral("homeScreen"));
+        showHome();
         auto *title = currentPage()->findChild<QQuickItem *>(QStringLiteral("topBarTitle"));
         QVERIFY(title);
         QCOMPARE(title->property("text").toString(), QStringLiteral("Telvora"));
@@ -118,6 +155,7 @@ private slots:
 
     void textWithoutAStyleIsRobotoFourteenGreyOnThePage()
     {
+        showHome();
         QQuickItem *label = createInPage("import QtQuick.Controls\nLabel { text: 'plain'; x: 300; y: 300 }");
         QVERIFY(label);
         const QFont font = label->property("font").value<QFont>();
@@ -147,18 +185,46 @@ private slots:
         delete reader;
     }
 
+    // What the screens load comes from the loopback services that the test
+    // gave the layer; nothing tries to reach another machine.
+    void catalogueLoadsFromThisMachineOnly()
+    {
+        catalogue->server.setResponse(LoopbackCatalogue::playlistPath,
+                                      HttpTestServer::Response::of(200, "audio/x-mpegurl",
+                                                                   "#EXTM3U\n#EXTINF:-1 group-title=\"News\",Local News\nhttp://127.0.0.1:9/news.m3u8\n"));
+        catalogue->server.setResponse(LoopbackCatalogue::documentPath,
+                                      HttpTestServer::Response::of(200, "application/json", "\"http://127.0.0.1:9/event.m3u8\""));
+        const int providersBefore = catalogue->providersMade;
+        const int playlistRequestsBefore = catalogue->server.requestCount(LoopbackCatalogue::playlistPath);
+        const int documentRequestsBefore = catalogue->server.requestCount(LoopbackCatalogue::documentPath);
+
+        QQuickItem *loader = createInPage("import QtQuick\nimport Telvora\n"
+                                          "Item { Component.onCompleted: Providers.appProvider.startLoadingChannels() }");
+        QVERIFY(loader);
+        AppProvider *provider = ProviderLayer::of(AppStartup::engine())->appProvider();
+        QCOMPARE(catalogue->providersMade, providersBefore + 1);
+        QTRY_VERIFY(!provider->isLoading());
+        QCOMPARE(provider->error(), QString());
+        QCOMPARE(provider->channels().size(), 1);
+        QCOMPARE(provider->channels().at(0).name().toString(), QStringLiteral("Local News"));
+        QCOMPARE(provider->featuredChannels().at(0).streamUrl(), QStringLiteral("http://127.0.0.1:9/event.m3u8"));
+        QCOMPARE(catalogue->server.requestCount(LoopbackCatalogue::playlistPath), playlistRequestsBefore + 1);
+        QCOMPARE(catalogue->server.requestCount(LoopbackCatalogue::documentPath), documentRequestsBefore + 1);
+        QCOMPARE(catalogue->network.remoteDestinations().mid(remoteDestinationsBefore), QStringList());
+        delete loader;
+    }
+
     void eraserDragsDoNotScrollOtherDevicesDo()
     {
         QQuickItem *list = createInPage(
             "import QtQuick\nListView { x: 0; y: 100; width: 300; height: 300; model: 200;"
             " delegate: Rectangle { width: 300; height: 40; color: index % 2 ? 'grey' : 'black' } }");
         QVERIFY(list);
-        QTest::qWait(50);
+        waitForFrame();
 
         auto drag = [&](auto pressMoveRelease) {
             list->setProperty("contentY", 0);
             pressMoveRelease(QPointF(150, 350), QPointF(150, 150));
-            QTest::qWait(30);
             return list->property("contentY").toReal();
         };
 
@@ -180,10 +246,8 @@ private slots:
                     QWindowSystemInterface::flushWindowSystemEvents();
                 };
                 send(from, Qt::LeftButton);
-                for (int i = 1; i <= 10; ++i) {
-                    QTest::qWait(5);
+                for (int i = 1; i <= 10; ++i)
                     send(from + (to - from) * i / 10, Qt::LeftButton);
-                }
                 send(to, Qt::NoButton);
             });
         };
@@ -241,8 +305,8 @@ private slots:
 
     void cleanupTestCase()
     {
-        AppStartup::shutdown();
         window.reset();
+        catalogue.reset();
         delete clock;
     }
 };

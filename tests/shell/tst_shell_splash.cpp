@@ -59,18 +59,20 @@ private slots:
         QCOMPARE(state.opacity(), 1.0);
     }
 
-    void destroyedBeforeTheDelayNeverReplaces()
+    // A splash page removed early leaves nothing of its timeline running, so
+    // nothing can fire for a page that is gone.
+    void destroyedBeforeTheDelayLeavesNothingRunning()
     {
         DrivenAnimationClock clock;
-        int replaced = 0;
+        const int runningBefore = clock.runningAnimations();
         {
             SplashScreenState state;
-            connect(&state, &SplashScreenState::replaceWithHome, this, [&] { ++replaced; });
             state.init();
             clock.advanceBy(1000);
+            QCOMPARE(clock.runningAnimations(), runningBefore + 1);
         }
-        clock.advanceBy(3000);
-        QCOMPARE(replaced, 0);
+        clock.advanceBy(16);
+        QCOMPARE(clock.runningAnimations(), runningBefore);
     }
 };
 

@@ -1,14 +1,20 @@
 #include "driven_animation_clock.h"
 
 #include <QCoreApplication>
+#include <private/qabstractanimation_p.h>
 
 DrivenAnimationClock::DrivenAnimationClock()
 {
     install();
+    m_keepRunning.setStartValue(0);
+    m_keepRunning.setEndValue(1);
+    m_keepRunning.setLoopCount(-1);
+    m_keepRunning.start();
 }
 
 DrivenAnimationClock::~DrivenAnimationClock()
 {
+    m_keepRunning.stop();
     uninstall();
 }
 
@@ -23,4 +29,11 @@ void DrivenAnimationClock::advanceBy(qint64 milliseconds)
         advance();
         QCoreApplication::processEvents();
     }
+}
+
+int DrivenAnimationClock::runningAnimations() const
+{
+    // Started animations join the count through queued calls.
+    QCoreApplication::processEvents();
+    return QUnifiedTimer::instance()->runningAnimationCount() - (m_keepRunning.state() == QAbstractAnimation::Running ? 1 : 0);
 }
