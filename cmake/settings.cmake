@@ -1,6 +1,8 @@
 # Built-in settings: compiled into App, changed only by reconfiguring the build.
 # Tests construct services with loopback addresses instead of these.
 
+option(TELVORA_LOOPBACK_SETTINGS "Every built-in address is on 127.0.0.1 (the tests' build)" OFF)
+
 set(TELVORA_PLAYLIST_URL "https://iptv-org.github.io/iptv/languages/mal.m3u"
     CACHE STRING "Address of the channel playlist")
 set(TELVORA_REMOTE_DOCUMENT_ROOT "https://telvora-live-default-rtdb.firebaseio.com"
@@ -57,4 +59,9 @@ telvora_featured_channel(KCL_TV
     "https://upload.wikimedia.org/wikipedia/commons/0/0f/KCL_TV_logo.png"
     "https://images.unsplash.com/photo-1593784991095-a205069470b6")
 
+if(TELVORA_LOOPBACK_SETTINGS)
+    set(TELVORA_LOOPBACK_SETTINGS_VALUE true)
+else()
+    set(TELVORA_LOOPBACK_SETTINGS_VALUE false)
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

@@ -114,7 +114,8 @@ private slots:
         QCOMPARE(channel.category(), category);
 
         const QUrl stream(channel.streamUrl().toString());
-        QCOMPARE(stream.scheme(), streamScheme);
+        // The tests' build serves everything from 127.0.0.1 over plain HTTP.
+        QCOMPARE(stream.scheme(), settings::loopbackAddresses ? QStringLiteral("http") : streamScheme);
         QVERIFY(stream.path().endsWith(QLatin1String(".m3u8")));
         QCOMPARE(QUrl(channel.logoUrl().toString()).path().endsWith(logoSuffix), true);
         QVERIFY(channel.bannerUrl());
@@ -128,7 +129,7 @@ private slots:
             QCOMPARE(*channel.bannerUrl(), channel.logoUrl());
             QVERIFY(channel.fallbackUrl());
             const QUrl fallback(channel.fallbackUrl()->toString());
-            QCOMPARE(fallback.scheme(), QStringLiteral("https"));
+            QCOMPARE(fallback.scheme(), settings::loopbackAddresses ? QStringLiteral("http") : QStringLiteral("https"));
             QVERIFY(fallback.path().endsWith(QLatin1String(".woff2")));
             QVERIFY(fallback.hasQuery());
             QCOMPARE(*channel.fallbackUrl(), QString::fromUtf8(settings::featuredFifaFallback));

@@ -195,7 +195,8 @@ class App:
         return describe(self.node)
 
     def console_text(self):
-        self.console.flush()
+        if not self.console.closed:
+            self.console.flush()
         with open(self.console_path) as f:
             return f.read()
 

@@ -33,8 +33,8 @@ class AsAUser(unittest.TestCase):
         app = self.app
         app.wait(role="list item", name="Home")
         for tab in ("Home", "Categories", "Languages", "About"):
-            self.assertIsNotNone(app.find(role="list item", name=tab), app.tree())
-        self.assertIsNotNone(app.find(role="push button", name="Search"), app.tree())
+            app.wait(role="list item", name=tab)
+        app.wait(role="push button", name="Search")
         status = app.close()
         self.assertEqual(status, 0, app.console_text())
         self.assertNotIn("cannot start", app.console_text())
