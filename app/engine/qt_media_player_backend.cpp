@@ -3,15 +3,37 @@
 #include "engine/stream_address.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QMediaPlayer>
 #include <QVideoFrame>
 #include <QVideoSink>
+#include <functional>
 
 namespace telvora {
 
 namespace {
 
 int g_livePlayers = 0;
+
+// Runs a function when a player ends: a child of the player, so it ends with
+// it. (The player's own destroyed() signal does not reach its listeners.)
+class PlayerEndWatch : public QObject {
+public:
+    PlayerEndWatch(QObject *player, std::function<void()> onEnd) : QObject(player), m_onEnd(std::move(onEnd)) {}
+    ~PlayerEndWatch() override { m_onEnd(); }
+
+private:
+    std::function<void()> m_onEnd;
+};
+
+// Ends a player from the event loop, not from inside one of its own signals.
+// A queued call rather than deleteLater(): a deferred delete posted from code
+// that a nested event loop runs waits for that loop's caller to return.
+void endSoon(QMediaPlayer *player)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [player = QPointer<QMediaPlayer>(player)] { delete player; },
+                              Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -20,7 +42,7 @@ QtMediaPlayerBackend::QtMediaPlayerBackend(MediaSource source, std::chrono::mill
 {
     m_player = new QMediaPlayer;
     ++g_livePlayers;
-    connect(m_player, &QObject::destroyed, [] { --g_livePlayers; });
+    new PlayerEndWatch(m_player, [] { --g_livePlayers; });
     m_audio = new QAudioOutput(m_player);
     m_sink = new QVideoSink(m_player);
     m_player->setAudioOutput(m_audio);
@@ -54,7 +76,7 @@ QtMediaPlayerBackend::~QtMediaPlayerBackend()
     if (m_player) {
         m_player->disconnect(this);
         m_player->stop();
-        m_player->deleteLater();
+        endSoon(m_player);
     }
 }
 
@@ -112,10 +134,9 @@ QCoro::Task<> QtMediaPlayerBackend::release()
         m_opened.fail(QStringLiteral("the player was released"));
         QMediaPlayer *player = m_player;
         player->disconnect(this);
-        connect(player, &QObject::destroyed, this, [gone]() mutable { gone.resolve(); });
+        new PlayerEndWatch(player, [gone]() mutable { gone.resolve(); });
         player->stop();
-        // Not deleted here: release may be called from one of the player's own signals.
-        player->deleteLater();
+        endSoon(player);
         m_player = nullptr;
         if (m_initialized) {
             m_initialized = false;
