@@ -23,13 +23,12 @@ PlayerPageFixture::PlayerPageFixture()
     mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
     prepareUiBinding();
 
-    if (QDBusConnection::sessionBus().isConnected()) {
-        m_screenSaver = std::make_unique<FakeScreenSaver>();
-        if (!m_screenSaver->start())
-            m_screenSaver.reset();
-    }
-    host::KeepAwakePlugin::registerWith(m_registry.registrarForPlugin(QStringLiteral("keep awake")),
-                                        std::make_shared<host::ScreenSaverInhibitor>());
+    m_error = m_bus.error();
+    m_screenSaver = std::make_unique<FakeScreenSaver>(m_bus.connect(QStringLiteral("fake-screen-saver")));
+    if (m_error.isEmpty() && !m_screenSaver->start())
+        m_error = QStringLiteral("the fake screen saver could not take its name on the private bus");
+    m_inhibitor = std::make_shared<host::ScreenSaverInhibitor>(m_bus.connect(QStringLiteral("keep-awake")));
+    host::KeepAwakePlugin::registerWith(m_registry.registrarForPlugin(QStringLiteral("keep awake")), m_inhibitor);
     PlatformFacilities::setChannels(&m_registry);
 
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -52,6 +51,16 @@ PlayerPageFixture::PlayerPageFixture()
                 focus: true
                 initialItem: Rectangle { objectName: "homePage"; color: "#0F0F0F" }
             }
+            // The player page as the application root maps it.
+            Component { id: desktopPlayerPage; DesktopPlayerScreen {} }
+            Connections {
+                target: Navigator
+                function onPushRequested(page, properties) {
+                    if (page === Navigator.DesktopPlayer)
+                        pageStack.push(desktopPlayerPage, properties)
+                }
+                function onPopRequested() { pageStack.pop() }
+            }
         })", QUrl());
     m_root = qobject_cast<QQuickItem *>(component.create());
     if (!m_root) {
@@ -73,7 +82,9 @@ PlayerPageFixture::~PlayerPageFixture()
 
 bool PlayerPageFixture::show()
 {
-    if (!m_stack)
+    if (!m_error.isEmpty())
+        qWarning().noquote() << m_error;
+    if (!m_stack || !m_error.isEmpty())
         return false;
     m_window->show();
     return QTest::qWaitForWindowExposed(m_window.get());
