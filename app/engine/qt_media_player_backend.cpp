@@ -103,11 +103,11 @@ QCoro::Task<> QtMediaPlayerBackend::setEngineProperty(const QString &name, const
 QCoro::Task<> QtMediaPlayerBackend::open()
 {
     if (!m_player)
-        throw mpv::PlayerError(QStringLiteral("the player has been released"));
+        throw PlayerError(QStringLiteral("the player has been released"));
     if (!isOpenable(m_source.address))
-        throw mpv::PlayerError(mpv::StreamAddress::refusalMessage(m_source.address));
+        throw PlayerError(mpv::StreamAddress::refusalMessage(m_source.address));
     if (m_opening)
-        throw mpv::PlayerError(QStringLiteral("the player is already open"));
+        throw PlayerError(QStringLiteral("the player is already open"));
     m_opening = true;
     // An HLS playlist is recognised by its content (#EXTM3U), not by the end of
     // its address, so a playlist served under any name (".woff2" included)
@@ -121,7 +121,7 @@ QCoro::Task<> QtMediaPlayerBackend::open()
 QCoro::Task<> QtMediaPlayerBackend::play()
 {
     if (!m_player)
-        throw mpv::PlayerError(QStringLiteral("the player has been released"));
+        throw PlayerError(QStringLiteral("the player has been released"));
     m_player->play();
     co_return;
 }

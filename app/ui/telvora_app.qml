@@ -29,11 +29,13 @@ Item {
     function pageComponent(page) {
         switch (page) {
         case Navigator.DesktopPlayer: return desktopPlayerPage
+        case Navigator.StandardPlayer: return standardPlayerPage
         }
         return null
     }
 
     Component { id: desktopPlayerPage; DesktopPlayerScreen {} }
+    Component { id: standardPlayerPage; PlayerScreen {} }
 
     Connections {
         target: Navigator

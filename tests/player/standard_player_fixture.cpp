@@ -21,13 +21,12 @@ StandardPlayerFixture::StandardPlayerFixture(QSize size)
     prepareUiBinding();
     PlatformVideoPlayer::registerFacility();
 
-    if (QDBusConnection::sessionBus().isConnected()) {
-        m_screenSaver = std::make_unique<FakeScreenSaver>();
-        if (!m_screenSaver->start())
-            m_screenSaver.reset();
-    }
-    host::KeepAwakePlugin::registerWith(m_registry.registrarForPlugin(QStringLiteral("keep awake")),
-                                        std::make_shared<host::ScreenSaverInhibitor>());
+    m_error = m_bus.error();
+    m_screenSaver = std::make_unique<FakeScreenSaver>(m_bus.connect(QStringLiteral("fake-screen-saver")));
+    if (m_error.isEmpty() && !m_screenSaver->start())
+        m_error = QStringLiteral("the fake screen saver could not take its name on the private bus");
+    m_inhibitor = std::make_shared<host::ScreenSaverInhibitor>(m_bus.connect(QStringLiteral("keep-awake")));
+    host::KeepAwakePlugin::registerWith(m_registry.registrarForPlugin(QStringLiteral("keep awake")), m_inhibitor);
     PlatformFacilities::setChannels(&m_registry);
 
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -42,14 +41,23 @@ StandardPlayerFixture::StandardPlayerFixture(QSize size)
         import Telvora
         Item {
             // How the categories page opens a channel.
-            function openPlayer(channel) { pageStack.push(playerPage, {channel: channel}) }
-            Component { id: playerPage; PlayerScreen {} }
+            function openPlayer(channel) { Navigator.push(Navigator.StandardPlayer, {channel: channel}) }
             StackView {
                 id: pageStack
                 objectName: "pageStack"
                 anchors.fill: parent
                 focus: true
                 initialItem: Rectangle { objectName: "categoriesPage"; color: "#0F0F0F" }
+            }
+            // The player page as the application root maps it.
+            Component { id: standardPlayerPage; PlayerScreen {} }
+            Connections {
+                target: Navigator
+                function onPushRequested(page, properties) {
+                    if (page === Navigator.StandardPlayer)
+                        pageStack.push(standardPlayerPage, properties)
+                }
+                function onPopRequested() { pageStack.pop() }
             }
         })", QUrl());
     m_root = qobject_cast<QQuickItem *>(component.create());
@@ -72,7 +80,9 @@ StandardPlayerFixture::~StandardPlayerFixture()
 
 bool StandardPlayerFixture::show()
 {
-    if (!m_stack)
+    if (!m_error.isEmpty())
+        qWarning().noquote() << m_error;
+    if (!m_stack || !m_error.isEmpty())
         return false;
     m_window->show();
     return QTest::qWaitForWindowExposed(m_window.get());

@@ -2,6 +2,8 @@
 
 #include "fake_screen_saver.h"
 #include "plugin_registry.h"
+#include "plugins/screen_saver_inhibitor.h"
+#include "private_session_bus.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -15,8 +17,9 @@ class PlayerScreenState;
 }
 
 // A window with a page stack, as the application root has it, the host's
-// keep-awake plug-in over a fake screen saver on the session bus (when there
-// is one), and the standard player page pushed as the categories page does.
+// keep-awake plug-in over a fake screen saver on a private session bus, and
+// the standard player page opened through the navigator as the categories
+// page does.
 class StandardPlayerFixture {
 public:
     explicit StandardPlayerFixture(QSize size = QSize(640, 480));
@@ -36,10 +39,12 @@ public:
     static telvora::PlayerScreenState *stateOf(QQuickItem *page);
     static QQuickItem *findItem(QQuickItem *in, const QString &objectName);
 
-    // Null when there is no session bus.
     FakeScreenSaver *screenSaver() const { return m_screenSaver.get(); }
 
 private:
+    PrivateSessionBus m_bus;
+    QString m_error;
+    std::shared_ptr<telvora::host::ScreenSaverInhibitor> m_inhibitor;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QPointer<QQuickItem> m_root;

@@ -133,7 +133,7 @@ QCoro::Task<> PlayerScreenState::initializePlayer(bool useFallback)
         const QString address = (useFallback && channel.fallbackUrl() ? *channel.fallbackUrl() : channel.streamUrl()).toString();
         const FormatHint hint = formatHintFor(address);
         if (!QUrl(address, QUrl::StrictMode).isValid())
-            throw mpv::PlayerError(QStringLiteral("invalid address \"%1\"").arg(address.left(200)));
+            throw PlayerError(QStringLiteral("invalid address \"%1\"").arg(address.left(200)));
         const std::shared_ptr<PlayerBackend> player = factory->create({address, hint});
         m_platformPlayer = player;
 

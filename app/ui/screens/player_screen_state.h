@@ -45,7 +45,7 @@ public:
     // player when nothing was set. Tests give a fake one.
     static void setDefaultFactory(std::shared_ptr<PlayerBackendFactory> factory);
     static std::shared_ptr<PlayerBackendFactory> defaultFactory();
-    void setFactory(std::shared_ptr<PlayerBackendFactory> factory) { m_factory = std::move(factory); }
+    void setPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory) { m_factory = std::move(factory); }
 
     // Switches keep-awake on and starts the first attempt; once.
     void init();
