@@ -5,6 +5,7 @@
 #include <QAudioOutput>
 #include <QCoreApplication>
 #include <QMediaPlayer>
+#include <QRegularExpression>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <functional>
@@ -194,8 +195,22 @@ void QtMediaPlayerBackend::onMediaStatus()
     }
 }
 
-void QtMediaPlayerBackend::onError(const QString &message)
+namespace {
+
+// GStreamer's errors reach Qt as "<message>: <debug details>", the details
+// naming source files and pipeline elements: the viewer gets the message.
+QString withoutDebugDetails(const QString &message)
 {
+    static const QRegularExpression details(QStringLiteral(R"(\.?: (\.\./|/)\S+\(\d+\))"));
+    const QRegularExpressionMatch match = details.match(message);
+    return match.hasMatch() ? message.left(match.capturedStart()) : message;
+}
+
+} // namespace
+
+void QtMediaPlayerBackend::onError(const QString &fullMessage)
+{
+    const QString message = withoutDebugDetails(fullMessage);
     // Qt Multimedia reports one failure two or three times: only the first counts.
     if (m_opening && !m_opened.isSettled()) {
         m_openTimer.stop();

@@ -268,6 +268,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(message->isVisible(), 30000);
         QVERIFY(message->property("text").toString().startsWith(QLatin1String("Stream Error: ")));
         QVERIFY(message->property("text").toString().size() > QStringLiteral("Stream Error: ").size());
+        // The viewer reads the player's message, not GStreamer's source locations.
+        QVERIFY(!message->property("text").toString().contains(QLatin1String(".c(")));
         // The page stays in its overlay: no error view, no fallback.
         QCOMPARE(state->view(), View::Overlay);
         QVERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("errorView"))->isVisible());

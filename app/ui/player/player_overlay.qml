@@ -54,10 +54,19 @@ Item {
             onDoubleClicked: overlay.controller.toggleFullScreen()
         }
 
+        // Dims the last picture so the message reads on any image.
+        Rectangle {
+            anchors.fill: parent
+            visible: overlay.failed
+            color: Qt.rgba(0, 0, 0, 0.6)
+        }
+
         Label {
             objectName: "streamError"
             anchors.centerIn: parent
-            width: parent.width - 32
+            width: parent.width - 64
+            maximumLineCount: 4
+            elide: Text.ElideRight
             visible: overlay.failed
             text: "Stream Error: " + overlay.controller.errorMessage
             color: "white"
