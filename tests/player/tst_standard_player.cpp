@@ -203,11 +203,11 @@ private slots:
         QVERIFY(StandardPlayerFixture::findItem(page, QStringLiteral("errorView"))->isVisible());
         QVERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
         QCOMPARE(factory->sources.size(), attempts);
-        // Qt Multimedia reports a failure several times; the page prints it once per attempt.
-        QTest::qWait(300);
+        // Qt Multimedia reports a failure several times; the page prints it
+        // once per attempt. Every report has arrived once the players are gone.
+        closeAndExpectNothingLeft(page);
         QCOMPARE(console.linesStartingWith(errorPrefix).size(), attempts);
         QCOMPARE(pageLines(console).count(fallbackLine), attempts - 1);
-        closeAndExpectNothingLeft(page);
     }
 
     void retryStartsAgainFromThePrimary()
@@ -307,8 +307,8 @@ private slots:
             QTRY_COMPARE(screenSaver->activeInhibitions(), 1);
         closeAndExpectNothingLeft(page);
         QVERIFY(state.isNull());
-        // No fallback was started after the close.
-        QTest::qWait(200);
+        // No fallback was started after the close: the released player's
+        // failed open was handled before the player itself ended.
         QCOMPARE(factory->sources.size(), 1);
         QVERIFY(!console.lines().contains(fallbackLine));
     }

@@ -4,6 +4,8 @@
 #include "catalogue/models/channel_model.h"
 #include "engine/qt_media_player_backend.h"
 #include "platform/keep_awake.h"
+#include "platform/platform_facilities.h"
+#include "platform/platform_video_player.h"
 #include "ui/screens/player_screen_state.h"
 
 #include <QtTest>
@@ -250,6 +252,30 @@ private slots:
 
     // The platform player opens only web addresses; anything else fails its
     // attempt before the player reads a byte.
+    // The platform video player is registered between the URL opener and
+    // keep-awake, and fixes the platform's own media backend unless one was
+    // chosen from outside.
+    void platformVideoPlayerFacility()
+    {
+        QStringList names;
+        for (const PlatformFacilities::Step &step : PlatformFacilities::registrationSteps())
+            names << step.facility;
+        QCOMPARE(names.indexOf(QStringLiteral("platform video player")), names.indexOf(QStringLiteral("url launcher")) + 1);
+        QCOMPARE(names.indexOf(QStringLiteral("keep awake")), names.indexOf(QStringLiteral("platform video player")) + 1);
+
+        const QByteArray before = qgetenv("QT_MEDIA_BACKEND");
+        qunsetenv("QT_MEDIA_BACKEND");
+        PlatformVideoPlayer::registerFacility();
+        QCOMPARE(qgetenv("QT_MEDIA_BACKEND"), QByteArray(PlatformVideoPlayer::mediaBackend()));
+        qputenv("QT_MEDIA_BACKEND", "chosen");
+        PlatformVideoPlayer::registerFacility();
+        QCOMPARE(qgetenv("QT_MEDIA_BACKEND"), QByteArray("chosen"));
+        if (before.isNull())
+            qunsetenv("QT_MEDIA_BACKEND");
+        else
+            qputenv("QT_MEDIA_BACKEND", before);
+    }
+
     void platformPlayerOpensOnlyWebAddresses_data()
     {
         QTest::addColumn<QString>("address");
