@@ -25,17 +25,25 @@ Item {
         initialItem: SplashScreen {}
     }
 
-    // The pages that the navigator opens by name, each made afresh per push.
-    function pageComponent(page) {
+    // The file of each page that the navigator opens by name.
+    function pageFile(page) {
         switch (page) {
-        case Navigator.DesktopPlayer: return desktopPlayerPage
-        case Navigator.StandardPlayer: return standardPlayerPage
+        case Navigator.DesktopPlayer: return "screens/desktop_player_screen.qml"
+        case Navigator.StandardPlayer: return "screens/player_screen.qml"
         }
-        return null
+        return ""
     }
 
-    Component { id: desktopPlayerPage; DesktopPlayerScreen {} }
-    Component { id: standardPlayerPage; PlayerScreen {} }
+    // Each page's component, made on its first push: no page is compiled
+    // before the splash's first frame. A push makes a fresh page from it.
+    property var pageComponents: ({})
+    function pageComponent(page) {
+        if (!(page in pageComponents)) {
+            const file = pageFile(page)
+            pageComponents[page] = file ? Qt.createComponent(Qt.resolvedUrl(file)) : null
+        }
+        return pageComponents[page]
+    }
 
     Connections {
         target: Navigator

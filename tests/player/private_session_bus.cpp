@@ -1,7 +1,16 @@
 #include "private_session_bus.h"
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 PrivateSessionBus::PrivateSessionBus()
 {
+#ifdef Q_OS_LINUX
+    // The daemon ends with the test even when the test is killed.
+    m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted()) {
         m_error = QStringLiteral("dbus-daemon did not start: ") + m_daemon.errorString();
