@@ -273,7 +273,8 @@ private slots:
         // The page stays in its overlay: no error view, no fallback.
         QCOMPARE(state->view(), View::Overlay);
         QVERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("errorView"))->isVisible());
-        QVERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"))->isVisible());
+        // The controls fade out in place of the message.
+        QTRY_VERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"))->isVisible());
         QCOMPARE(factory->sources.size(), 1);
         QVERIFY(pageLines(console).isEmpty());
         closeAndExpectNothingLeft(page);
