@@ -138,6 +138,30 @@ private slots:
         if (FakeScreenSaver *screenSaver = fixture->screenSaver())
             QTRY_COMPARE(screenSaver->activeInhibitions(), 1);
 
+        // The desktop controls: Space pauses and resumes, F and Escape enter
+        // and leave full screen (the top bar makes way), and the controls hide
+        // after a while without input and come back on pointer movement.
+        PlayerOverlayController *controller = state->overlayController();
+        QVERIFY(controller);
+        QTRY_VERIFY(!controller->paused());
+        QTest::keyClick(fixture->window(), Qt::Key_Space);
+        QTRY_VERIFY(controller->paused());
+        QTest::keyClick(fixture->window(), Qt::Key_Space);
+        QTRY_VERIFY(!controller->paused());
+        QTest::keyClick(fixture->window(), Qt::Key_F);
+        QTRY_COMPARE(fixture->window()->visibility(), QWindow::FullScreen);
+        QTRY_VERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("playerTopBar"))->isVisible());
+        QTest::keyClick(fixture->window(), Qt::Key_Escape);
+        QTRY_VERIFY(fixture->window()->visibility() != QWindow::FullScreen);
+        QQuickItem *controls = StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"));
+        controller->setHideDelay(100);
+        controller->userActed();
+        QTRY_VERIFY(!controls->isVisible());
+        controller->setHideDelay(60000);
+        QTest::mouseMove(fixture->window(), QPoint(320, 240));
+        QTest::mouseMove(fixture->window(), QPoint(330, 250));
+        QTRY_VERIFY(controls->isVisible());
+
         // Back closes the page and ends its player.
         QQuickItem *back = StandardPlayerFixture::findItem(page, QStringLiteral("backButton"));
         QMetaObject::invokeMethod(back, "clicked");
