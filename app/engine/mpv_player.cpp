@@ -4,6 +4,8 @@
 #include "engine/mpv_video_controller.h"
 #include "engine/stream_address.h"
 
+#include <QTimer>
+
 namespace telvora::mpv {
 
 namespace {
@@ -92,6 +94,18 @@ QCoro::Task<> MpvPlayer::open(const QString &address)
     // loads, or it would play without picture.
     m_loadfileQueued = true;
     onRenderContext(m_videoOutput ? m_core->renderContext() : MpvCore::RenderContext::Ready);
+    // A window that is never drawn (minimised, say) never gives the output its
+    // render context: give up after the network time-out instead of loading
+    // for ever.
+    if (m_loadfileQueued) {
+        const int seconds = PlayerConfiguration::defaults().networkTimeoutSeconds;
+        QTimer::singleShot(std::chrono::seconds(seconds), this, [this, pending = PendingResult(opened), seconds]() mutable {
+            if (pending.isSettled() || !m_loadfileQueued)
+                return;
+            m_loadfileQueued = false;
+            pending.fail(QStringLiteral("the video output did not start within %1 s (the window is not drawn)").arg(seconds));
+        });
+    }
     co_await opened;
 }
 

@@ -29,6 +29,7 @@ Item {
     function pageFile(page) {
         switch (page) {
         case Navigator.DesktopPlayer: return "screens/desktop_player_screen.qml"
+        case Navigator.StandardPlayer: return "screens/player_screen.qml"
         }
         return ""
     }

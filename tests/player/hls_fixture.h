@@ -13,6 +13,10 @@ public:
     static QString directory();
     static QString error();
 
+    // Makes a stream of its own size and length in `folder`; empty on success,
+    // else the reason.
+    static QString makeStream(const QString &folder, int width, int height, int seconds);
+
     static constexpr const char *playlistName = "index.m3u8";
     static constexpr int width = 160;
     static constexpr int height = 90;

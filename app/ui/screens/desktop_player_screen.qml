@@ -37,61 +37,11 @@ Page {
         anchors.fill: parent
         spacing: 0
 
-        Rectangle {
-            objectName: "playerTopBar"
+        PlayerTopBar {
             Layout.fillWidth: true
-            implicitHeight: 64
+            channel: page.channel
             visible: !videoView.fullScreen
-            color: Qt.rgba(0, 0, 0, 0.87)
-
-            RowLayout {
-                anchors.fill: parent
-                spacing: 8
-
-                ToolButton {
-                    objectName: "backButton"
-                    focusPolicy: Qt.NoFocus
-                    Accessible.name: "Back"
-                    contentItem: MaterialIcon { name: "arrow_back"; size: 24; color: "white" }
-                    onClicked: page.StackView.view.pop()
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        objectName: "channelName"
-                        Layout.fillWidth: true
-                        text: page.channel.name
-                        color: "white"
-                        font: page.theme.titleMedium.fontWith(18, Font.Bold)
-                        elide: Text.ElideRight
-                    }
-                    Label {
-                        objectName: "channelCategory"
-                        Layout.fillWidth: true
-                        text: page.channel.category
-                        color: Qt.rgba(1, 1, 1, 0.7)
-                        font: page.theme.bodyMedium.fontWith(13, Font.Normal)
-                        elide: Text.ElideRight
-                    }
-                }
-                Rectangle {
-                    objectName: "liveBadge"
-                    color: page.theme.primary
-                    radius: 4
-                    implicitWidth: liveText.implicitWidth + 16
-                    implicitHeight: liveText.implicitHeight + 6
-                    Label {
-                        id: liveText
-                        anchors.centerIn: parent
-                        text: "LIVE"
-                        color: "white"
-                        font.pixelSize: 12
-                        font.bold: true
-                    }
-                }
-                Item { implicitWidth: 8 }
-            }
+            onBackClicked: page.StackView.view.pop()
         }
 
         Item {
@@ -101,7 +51,7 @@ Page {
 
             // The picture's surface exists from the moment an attempt has a
             // player, so that libmpv can draw while the stream opens; the
-            // loading indicator covers it until playback has started.
+            // loading view covers it until playback has started.
             VideoView {
                 id: videoView
                 anchors.fill: parent
@@ -110,52 +60,16 @@ Page {
                 controlsEnabled: screenState.view === DesktopPlayerScreenState.Video
             }
 
-            BusyIndicator {
-                objectName: "loadingView"
-                anchors.centerIn: parent
+            // Covers the surface, which libmpv may draw on while the stream opens.
+            PlayerLoadingView {
+                anchors.fill: parent
                 visible: screenState.view === DesktopPlayerScreenState.Loading
-                running: visible
-                Material.accent: page.theme.primary
             }
 
-            ColumnLayout {
-                objectName: "errorView"
+            PlayerErrorView {
                 anchors.centerIn: parent
                 visible: screenState.view === DesktopPlayerScreenState.Error
-                spacing: 12
-
-                MaterialIcon {
-                    Layout.alignment: Qt.AlignHCenter
-                    name: "error_outline"
-                    size: 64
-                    color: "#F44336"
-                }
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Failed to load stream"
-                    color: "white"
-                    font: page.theme.titleMedium.fontWith(18, Font.Bold)
-                }
-                Label {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "URL might be invalid or offline"
-                    color: "#BDBDBD"
-                    font: page.theme.bodyMedium.fontWith(14, Font.Normal)
-                }
-                Button {
-                    objectName: "retryButton"
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: 8
-                    focusPolicy: Qt.NoFocus
-                    Material.background: page.theme.primary
-                    Material.foreground: "white"
-                    contentItem: RowLayout {
-                        spacing: 8
-                        MaterialIcon { name: "refresh"; size: 20; color: "white" }
-                        Label { text: "Retry"; color: "white"; font.bold: true }
-                    }
-                    onClicked: screenState.retry()
-                }
+                onRetryClicked: screenState.retry()
             }
         }
     }

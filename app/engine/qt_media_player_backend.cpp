@@ -1,0 +1,232 @@
+#include "engine/qt_media_player_backend.h"
+
+#include "engine/stream_address.h"
+
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QMediaPlayer>
+#include <QRegularExpression>
+#include <QVideoFrame>
+#include <QVideoSink>
+#include <functional>
+
+namespace telvora {
+
+namespace {
+
+int g_livePlayers = 0;
+
+// Runs a function when a player ends: a child of the player, so it ends with
+// it. (The player's own destroyed() signal does not reach its listeners.)
+class PlayerEndWatch : public QObject {
+public:
+    PlayerEndWatch(QObject *player, std::function<void()> onEnd) : QObject(player), m_onEnd(std::move(onEnd)) {}
+    ~PlayerEndWatch() override { m_onEnd(); }
+
+private:
+    std::function<void()> m_onEnd;
+};
+
+// Ends a player from the event loop, not from inside one of its own signals.
+// A queued call rather than deleteLater(): a deferred delete posted from code
+// that a nested event loop runs waits for that loop's caller to return.
+void endSoon(QMediaPlayer *player)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [player = QPointer<QMediaPlayer>(player)] { delete player; },
+                              Qt::QueuedConnection);
+}
+
+} // namespace
+
+QtMediaPlayerBackend::QtMediaPlayerBackend(MediaSource source, std::chrono::milliseconds openTimeout)
+    : m_source(std::move(source)), m_openTimeout(openTimeout)
+{
+    m_player = new QMediaPlayer;
+    ++g_livePlayers;
+    new PlayerEndWatch(m_player, [] { --g_livePlayers; });
+    m_audio = new QAudioOutput(m_player);
+    m_sink = new QVideoSink(m_player);
+    m_player->setAudioOutput(m_audio);
+    m_player->setVideoSink(m_sink);
+
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayerBackend::onMediaStatus);
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString &message) { onError(message); });
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &QtMediaPlayerBackend::pausedChanged);
+    connect(m_audio, &QAudioOutput::mutedChanged, this, &QtMediaPlayerBackend::mutedChanged);
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+        if (!m_hasFrame && frame.isValid()) {
+            m_hasFrame = true;
+            emit firstFrameShown();
+        }
+    });
+
+    m_openTimer.setSingleShot(true);
+    connect(&m_openTimer, &QTimer::timeout, this, [this] {
+        m_opened.fail(QStringLiteral("no answer from \"%1\" within %2 s")
+                          .arg(m_source.address.left(200))
+                          .arg(double(m_openTimeout.count()) / 1000.0));
+        if (m_player)
+            m_player->stop();
+    });
+}
+
+QtMediaPlayerBackend::~QtMediaPlayerBackend()
+{
+    m_opened.fail(QStringLiteral("the player was released"));
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->stop();
+        endSoon(m_player);
+    }
+}
+
+QObject *QtMediaPlayerBackend::videoOutput()
+{
+    return m_sink;
+}
+
+bool QtMediaPlayerBackend::isOpenable(const QString &address)
+{
+    if (!mpv::StreamAddress::isNetworkStream(address))
+        return false;
+    const QString scheme = QUrl(address).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+QCoro::Task<> QtMediaPlayerBackend::setEngineProperty(const QString &name, const QString &value)
+{
+    if (m_player && name == loopingProperty)
+        m_player->setLoops(value == QLatin1String("infinite") ? int(QMediaPlayer::Infinite) : qMax(1, value.toInt()));
+    co_return;
+}
+
+QCoro::Task<> QtMediaPlayerBackend::open()
+{
+    if (!m_player)
+        throw PlayerError(QStringLiteral("the player has been released"));
+    if (!isOpenable(m_source.address))
+        throw PlayerError(mpv::StreamAddress::refusalMessage(m_source.address));
+    if (m_opening)
+        throw PlayerError(QStringLiteral("the player is already open"));
+    m_opening = true;
+    // An HLS playlist is recognised by its content (#EXTM3U), not by the end of
+    // its address, so a playlist served under any name (".woff2" included)
+    // plays once it is read; the hint needs no translation for this player.
+    const mpv::PendingResult opened = m_opened;
+    m_openTimer.start(m_openTimeout);
+    m_player->setSource(QUrl(m_source.address, QUrl::StrictMode));
+    co_await opened;
+}
+
+QCoro::Task<> QtMediaPlayerBackend::play()
+{
+    if (!m_player)
+        throw PlayerError(QStringLiteral("the player has been released"));
+    m_player->play();
+    co_return;
+}
+
+QCoro::Task<> QtMediaPlayerBackend::release()
+{
+    mpv::PendingResult gone = m_gone;
+    if (m_player) {
+        m_openTimer.stop();
+        m_opened.fail(QStringLiteral("the player was released"));
+        QMediaPlayer *player = m_player;
+        player->disconnect(this);
+        new PlayerEndWatch(player, [gone]() mutable { gone.resolve(); });
+        player->stop();
+        endSoon(player);
+        m_player = nullptr;
+        if (m_initialized) {
+            m_initialized = false;
+            emit initializedChanged();
+        }
+    }
+    co_await gone;
+}
+
+bool QtMediaPlayerBackend::isPaused() const
+{
+    return m_player && m_player->playbackState() != QMediaPlayer::PlayingState;
+}
+
+bool QtMediaPlayerBackend::isMuted() const
+{
+    return m_audio && m_audio->isMuted();
+}
+
+void QtMediaPlayerBackend::setMuted(bool muted)
+{
+    if (m_audio)
+        m_audio->setMuted(muted);
+}
+
+void QtMediaPlayerBackend::togglePause()
+{
+    if (!m_player)
+        return;
+    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        m_player->pause();
+    else
+        m_player->play();
+}
+
+int QtMediaPlayerBackend::livePlayers()
+{
+    return g_livePlayers;
+}
+
+void QtMediaPlayerBackend::onMediaStatus()
+{
+    const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
+    if (status == QMediaPlayer::InvalidMedia) {
+        onError(m_player->errorString().isEmpty() ? QStringLiteral("the stream cannot be played") : m_player->errorString());
+        return;
+    }
+    const bool ready = status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia
+        || status == QMediaPlayer::BufferingMedia;
+    if (ready && m_opening && !m_opened.isSettled()) {
+        m_openTimer.stop();
+        m_initialized = true;
+        emit initializedChanged();
+        m_opened.resolve();
+    }
+}
+
+namespace {
+
+// GStreamer's errors reach Qt as "<message>: <debug details>", the details
+// naming source files and pipeline elements: the viewer gets the message.
+QString withoutDebugDetails(const QString &message)
+{
+    static const QRegularExpression details(QStringLiteral(R"(\.?: (\.\./|/)\S+\(\d+\))"));
+    const QRegularExpressionMatch match = details.match(message);
+    return match.hasMatch() ? message.left(match.capturedStart()) : message;
+}
+
+} // namespace
+
+void QtMediaPlayerBackend::onError(const QString &fullMessage)
+{
+    const QString message = withoutDebugDetails(fullMessage);
+    // Qt Multimedia reports one failure two or three times: only the first counts.
+    if (m_opening && !m_opened.isSettled()) {
+        m_openTimer.stop();
+        m_opened.fail(message);
+        return;
+    }
+    if (!m_initialized || !m_errorDescription.isEmpty())
+        return;
+    m_errorDescription = message.isEmpty() ? QStringLiteral("playback stopped") : message;
+    emit errorDescriptionChanged();
+    emit playbackFailed(m_errorDescription);
+}
+
+std::shared_ptr<PlayerBackend> QtMediaPlayerBackendFactory::create(const MediaSource &source)
+{
+    return std::make_shared<QtMediaPlayerBackend>(source, m_openTimeout);
+}
+
+} // namespace telvora

@@ -1,0 +1,18 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Telvora
+
+// The player area while a stream opens: black over whatever the video surface
+// draws meanwhile, with the accent-coloured progress indicator in the middle.
+Rectangle {
+    objectName: "loadingView"
+    color: "black"
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        running: parent.visible
+        Material.accent: AppTheme.darkTheme.primary
+    }
+}

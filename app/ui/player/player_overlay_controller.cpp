@@ -1,0 +1,214 @@
+#include "ui/player/player_overlay_controller.h"
+
+#include "engine/qt_media_player_backend.h"
+
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace telvora {
+
+namespace {
+
+// Starts a task without waiting for it: it runs to its end on its own.
+void startWithoutWaiting(QCoro::Task<> task)
+{
+    Q_UNUSED(task);
+}
+
+// The controls act on the platform player where it offers them; another
+// backend (a test's) simply has none.
+QtMediaPlayerBackend *platformPlayer(PlayerBackend *player)
+{
+    return qobject_cast<QtMediaPlayerBackend *>(player);
+}
+
+} // namespace
+
+PlayerOverlayController::PlayerOverlayController(std::shared_ptr<PlayerBackend> player, Settings settings, QObject *parent)
+    : QObject(parent), m_player(std::move(player)), m_settings(settings)
+{
+    m_hideTimer.setSingleShot(true);
+    m_hideTimer.setInterval(defaultHideDelayMs);
+    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
+        if (!m_controlsHeld)
+            setControlsShown(false);
+    });
+    m_hideTimer.start();
+
+    connect(m_player.get(), &PlayerBackend::playbackFailed, this, [this](const QString &message) {
+        if (!m_errorMessage.isEmpty())
+            return;
+        m_errorMessage = message;
+        emit errorMessageChanged();
+    });
+    if (QtMediaPlayerBackend *platform = platformPlayer(m_player.get())) {
+        connect(platform, &QtMediaPlayerBackend::pausedChanged, this, &PlayerOverlayController::pausedChanged);
+        connect(platform, &QtMediaPlayerBackend::mutedChanged, this, &PlayerOverlayController::mutedChanged);
+        if (auto *sink = qobject_cast<QVideoSink *>(platform->videoOutput()))
+            connect(sink, &QVideoSink::videoFrameChanged, this, &PlayerOverlayController::showFrame);
+    }
+
+    if (m_settings.looping)
+        startWithoutWaiting(m_player->setEngineProperty(QtMediaPlayerBackend::loopingProperty, QStringLiteral("infinite")));
+    if (m_settings.autoPlay) {
+        // A failure to start shows in the overlay like any failure while playing.
+        [](QPointer<PlayerOverlayController> self, std::shared_ptr<PlayerBackend> player) -> QCoro::Task<> {
+            try {
+                co_await player->play();
+            } catch (const std::exception &e) {
+                if (self && self->m_errorMessage.isEmpty()) {
+                    self->m_errorMessage = QString::fromUtf8(e.what());
+                    emit self->errorMessageChanged();
+                }
+            }
+        }(this, m_player);
+    }
+}
+
+PlayerOverlayController::~PlayerOverlayController()
+{
+    if (m_madeFullScreen)
+        leaveFullScreen();
+}
+
+void PlayerOverlayController::setControlsHeld(bool held)
+{
+    if (std::exchange(m_controlsHeld, held) == held)
+        return;
+    emit controlsHeldChanged();
+    // Letting go of the controls counts as input: they stay a while.
+    if (!held)
+        userActed();
+}
+
+void PlayerOverlayController::setHideDelay(int milliseconds)
+{
+    if (milliseconds == m_hideTimer.interval())
+        return;
+    m_hideTimer.setInterval(milliseconds);
+    if (m_hideTimer.isActive())
+        m_hideTimer.start();
+    emit hideDelayChanged();
+}
+
+bool PlayerOverlayController::paused() const
+{
+    const QtMediaPlayerBackend *platform = platformPlayer(m_player.get());
+    return platform && platform->isPaused();
+}
+
+bool PlayerOverlayController::muted() const
+{
+    const QtMediaPlayerBackend *platform = platformPlayer(m_player.get());
+    return platform && platform->isMuted();
+}
+
+QObject *PlayerOverlayController::surface() const
+{
+    return m_surface;
+}
+
+void PlayerOverlayController::setSurface(QObject *surfaceObject)
+{
+    auto *surface = qobject_cast<QVideoSink *>(surfaceObject);
+    if (m_surface == surface)
+        return;
+    m_surface = surface;
+    if (const QtMediaPlayerBackend *platform = platformPlayer(m_player.get()); surface && platform && platform->videoSink())
+        showFrame(platform->videoSink()->videoFrame());
+    emit surfaceChanged();
+}
+
+void PlayerOverlayController::showFrame(const QVideoFrame &frame)
+{
+    if (m_surface)
+        m_surface->setVideoFrame(frame);
+}
+
+void PlayerOverlayController::setWindow(QWindow *window)
+{
+    if (m_window == window)
+        return;
+    if (m_madeFullScreen)
+        leaveFullScreen();
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    m_window = window;
+    if (window)
+        connect(window, &QWindow::visibilityChanged, this, &PlayerOverlayController::fullScreenChanged);
+    emit windowChanged();
+    emit fullScreenChanged();
+}
+
+bool PlayerOverlayController::isFullScreen() const
+{
+    return m_window && m_window->visibility() == QWindow::FullScreen;
+}
+
+void PlayerOverlayController::userActed()
+{
+    setControlsShown(true);
+    m_hideTimer.start();
+}
+
+void PlayerOverlayController::togglePause()
+{
+    if (QtMediaPlayerBackend *platform = platformPlayer(m_player.get()))
+        platform->togglePause();
+}
+
+void PlayerOverlayController::toggleMute()
+{
+    if (QtMediaPlayerBackend *platform = platformPlayer(m_player.get()))
+        platform->toggleMute();
+}
+
+void PlayerOverlayController::toggleFullScreen()
+{
+    if (!m_window)
+        return;
+    if (isFullScreen()) {
+        leaveFullScreen();
+        return;
+    }
+    m_visibilityBeforeFullScreen = m_window->visibility() == QWindow::Maximized ? QWindow::Maximized : QWindow::Windowed;
+    m_madeFullScreen = true;
+    m_window->setVisibility(QWindow::FullScreen);
+}
+
+void PlayerOverlayController::leaveFullScreen()
+{
+    const QWindow::Visibility restored = m_madeFullScreen ? m_visibilityBeforeFullScreen : QWindow::Windowed;
+    m_madeFullScreen = false;
+    if (isFullScreen())
+        m_window->setVisibility(restored);
+}
+
+bool PlayerOverlayController::handleKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Space:
+        togglePause();
+        break;
+    case Qt::Key_F:
+        toggleFullScreen();
+        break;
+    case Qt::Key_Escape:
+        if (!isFullScreen())
+            return false;
+        leaveFullScreen();
+        break;
+    default:
+        return false;
+    }
+    userActed();
+    return true;
+}
+
+void PlayerOverlayController::setControlsShown(bool shown)
+{
+    if (std::exchange(m_controlsShown, shown) != shown)
+        emit controlsShownChanged();
+}
+
+} // namespace telvora

@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Telvora
+
+// The player pages' top bar: back, the channel's name above its category, and
+// a "LIVE" badge.
+Rectangle {
+    id: bar
+    objectName: "playerTopBar"
+
+    required property channel channel
+    readonly property var theme: AppTheme.darkTheme
+    signal backClicked()
+
+    implicitHeight: 64
+    color: Qt.rgba(0, 0, 0, 0.87)
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 8
+
+        ToolButton {
+            objectName: "backButton"
+            focusPolicy: Qt.NoFocus
+            Accessible.name: "Back"
+            contentItem: MaterialIcon { name: "arrow_back"; size: 24; color: "white" }
+            onClicked: bar.backClicked()
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                objectName: "channelName"
+                Layout.fillWidth: true
+                text: bar.channel.name
+                color: "white"
+                font: bar.theme.titleMedium.fontWith(18, Font.Bold)
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "channelCategory"
+                Layout.fillWidth: true
+                text: bar.channel.category
+                color: Qt.rgba(1, 1, 1, 0.7)
+                font: bar.theme.bodyMedium.fontWith(13, Font.Normal)
+                elide: Text.ElideRight
+            }
+        }
+        Rectangle {
+            objectName: "liveBadge"
+            color: bar.theme.primary
+            radius: 4
+            implicitWidth: liveText.implicitWidth + 16
+            implicitHeight: liveText.implicitHeight + 6
+            Label {
+                id: liveText
+                anchors.centerIn: parent
+                text: "LIVE"
+                color: "white"
+                font.pixelSize: 12
+                font.bold: true
+            }
+        }
+        Item { implicitWidth: 8 }
+    }
+}

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Standard player page (Qt Multimedia over GStreamer) beside the engine player
+page (libmpv) and a bare GStreamer pipeline, on one local HLS stream (640x360,
+25 fps, 1-second segments) served from 127.0.0.1, in one run:
+
+1. First frame: from the push of the page to the first video frame, for both
+   pages, alternately.
+2. Playing: CPU (share of one core) and RSS while the stream plays in a
+   1280x720 window, for both pages and for `gst-launch-1.0 playbin` scaling
+   into a 1280x720 X window.
+
+Usage (under an X display, e.g. xvfb-run -a -s "-screen 0 1280x800x24"):
+    bench/standard_player_bench.py BUILD_DIR [RUNS]
+"""
+import functools, http.server, os, statistics, subprocess, sys, tempfile, threading, time
+
+build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 6
+ticks = os.sysconf("SC_CLK_TCK")
+
+standard_bench = os.path.join(build, "bench", "standard_player_bench")
+engine_bench = os.path.join(build, "bench", "player_bench")
+gst = ["gst-launch-1.0", "-q", "playbin"]
+
+
+def make_stream(directory):
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+                    "-f", "lavfi", "-i", "testsrc=size=640x360:rate=25",
+                    "-f", "lavfi", "-i", "sine=frequency=440",
+                    "-t", "60", "-c:v", "libx264", "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p",
+                    "-c:a", "aac", "-b:a", "64k", "-f", "hls", "-hls_time", "1", "-hls_list_size", "0",
+                    "-hls_playlist_type", "vod", os.path.join(directory, "index.m3u8")], check=True)
+
+
+def serve(directory):
+    class Quiet(http.server.SimpleHTTPRequestHandler):
+        def log_message(self, *args):
+            pass
+    class Server(http.server.ThreadingHTTPServer):
+        def handle_error(self, request, client_address):
+            pass  # a player that closes mid-segment is not news
+    server = Server(("127.0.0.1", 0), functools.partial(Quiet, directory=directory))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / ticks  # utime + stime
+
+
+def rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return 0.0
+
+
+def playing_cost(command, settle=5.0, window=15.0):
+    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(settle)
+        c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+        samples = []
+        while time.monotonic() - t0 < window:
+            time.sleep(1.0)
+            samples.append(rss_mb(proc.pid))
+        cpu = (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0)
+        return cpu, statistics.median(samples)
+    finally:
+        proc.terminate()
+        proc.wait(10)
+
+
+def zaps_ms(program, url, count):
+    out = subprocess.run([program, "zap", str(count), url], capture_output=True, text=True, timeout=300)
+    if out.returncode != 0:
+        raise RuntimeError(out.stderr)
+    return [float(line.split()[1]) for line in out.stdout.splitlines() if line.startswith("zap ")]
+
+
+def summary(values):
+    return f"median {statistics.median(values):6.1f} ms  min {min(values):6.1f}  max {max(values):6.1f}  (n={len(values)})"
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    make_stream(tmp)
+    server = serve(tmp)
+    url = f"http://127.0.0.1:{server.server_address[1]}/index.m3u8"
+
+    standard_ms, engine_ms = [], []
+    for _ in range(2):
+        standard_ms += zaps_ms(standard_bench, url, max(1, runs // 2))
+        engine_ms += zaps_ms(engine_bench, url, max(1, runs // 2))
+    print("First frame: push of the page -> first video frame")
+    print(f"  standard page {summary(standard_ms)}")
+    print(f"  engine page   {summary(engine_ms)}")
+    ratio = statistics.median(standard_ms) / statistics.median(engine_ms)
+    print(f"  ratio standard/engine: {ratio:.2f} (aim <= 1.5)")
+
+    s_cpu, s_rss = playing_cost([standard_bench, "play", "25", url])
+    e_cpu, e_rss = playing_cost([engine_bench, "play", "25", url])
+    g_cpu, g_rss = playing_cost(gst + [f"uri={url}", "audio-sink=fakesink",
+                                       "video-sink=videoscale ! video/x-raw,width=1280,height=720 ! ximagesink"])
+    print("Playing 640x360 @ 25 fps in a 1280x720 window (CPU in cores, RSS median)")
+    print(f"  standard page cpu {s_cpu:.2f}  rss {s_rss:.0f} MB")
+    print(f"  engine page   cpu {e_cpu:.2f}  rss {e_rss:.0f} MB")
+    print(f"  gst playbin   cpu {g_cpu:.2f}  rss {g_rss:.0f} MB")
+    print(f"  cpu ratio standard/gst: {s_cpu / g_cpu:.2f} (aim <= 1.15)")
+    server.shutdown()

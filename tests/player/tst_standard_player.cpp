@@ -1,0 +1,360 @@
+#include "catalogue/models/channel_model.h"
+#include "console_capture.h"
+#include "engine/qt_media_player_backend.h"
+#include "hls_fixture.h"
+#include "http_test_server.h"
+#include "recording_backend_factory.h"
+#include "standard_player_fixture.h"
+#include "ui/screens/player_screen_state.h"
+#include "video_pixels.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace telvora;
+using View = PlayerScreenState::View;
+using namespace std::chrono_literals;
+
+namespace {
+
+Channel channel(const QString &name, const QString &streamUrl, const std::optional<QString> &fallbackUrl = std::nullopt)
+{
+    const std::optional<QStringView> fallback = fallbackUrl ? std::optional<QStringView>(*fallbackUrl) : std::nullopt;
+    return Channel(name.toLower(), name, QString(), streamUrl, fallback, QStringLiteral("News"));
+}
+
+const QString errorPrefix = QStringLiteral("Player error: ");
+const QString fallbackLine = QStringLiteral("Primary URL failed, attempting fallback...");
+
+// The page's own lines, in order.
+QStringList pageLines(const ConsoleCapture &console)
+{
+    QStringList lines;
+    for (const QString &line : console.lines()) {
+        if (line.startsWith(errorPrefix) || line == fallbackLine)
+            lines << line;
+    }
+    return lines;
+}
+
+QtMediaPlayerBackend *platformPlayer(const std::weak_ptr<PlayerBackend> &player)
+{
+    return qobject_cast<QtMediaPlayerBackend *>(player.lock().get());
+}
+
+} // namespace
+
+// The standard player page over Qt Multimedia (GStreamer) and HLS streams made
+// by ffmpeg and served on 127.0.0.1: playing, the single fallback, the error
+// view and Retry, a 4:3 stream in the 16:9 frame, a failure while playing, the
+// open time-out, and the page closed at any moment.
+class StandardPlayerTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<StandardPlayerFixture> fixture;
+    std::shared_ptr<RecordingBackendFactory> factory;
+    QTemporaryDir fourByThree;
+    HttpTestServer server; // the 16:9 stream under /live, the 4:3 one under /square
+    HttpTestServer dead;   // stopped: every connection is refused
+
+    QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
+    QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
+
+    QQuickItem *open(const Channel &c)
+    {
+        QQuickItem *page = fixture->openPlayer(c);
+        return page && page->objectName() == QLatin1String("playerScreen") ? page : nullptr;
+    }
+
+    void closeAndExpectNothingLeft(QPointer<QQuickItem> page)
+    {
+        if (page && fixture->currentPage() == page)
+            fixture->pop();
+        QTRY_VERIFY(page.isNull());
+        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 0);
+        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
+            QTRY_COMPARE(screenSaver->activeInhibitions(), 0);
+    }
+
+    // Waits until the overlay's frame shows a picture; gives the frame in window coordinates.
+    void expectPicture(QQuickItem *page, QRect *frameInWindow = nullptr)
+    {
+        QQuickItem *frame = StandardPlayerFixture::findItem(page, QStringLiteral("videoFrame"));
+        QVERIFY(frame);
+        QTRY_VERIFY_WITH_TIMEOUT(platformPlayer(factory->players.last())->hasFrame(), 10000);
+        const QRect rect = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toRect();
+        QTRY_VERIFY(colouredShare(fixture->window()->grabWindow(), rect.adjusted(4, 4, -4, -4)) > 0.3);
+        if (frameInWindow)
+            *frameInWindow = rect;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
+        const QString made = HlsFixture::makeStream(fourByThree.path(), 160, 120, 4);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
+        server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
+        server.serveDirectory(QStringLiteral("/square"), fourByThree.path());
+        dead.stop();
+        fixture = std::make_unique<StandardPlayerFixture>();
+        QVERIFY(fixture->show());
+    }
+
+    void init()
+    {
+        factory = std::make_shared<RecordingBackendFactory>(std::make_shared<QtMediaPlayerBackendFactory>());
+        PlayerScreenState::setDefaultFactory(factory);
+    }
+
+    void cleanup()
+    {
+        while (fixture->depth() > 1)
+            fixture->pop();
+        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 0);
+        PlayerScreenState::setDefaultFactory(nullptr);
+    }
+
+    void cleanupTestCase() { fixture.reset(); }
+
+    void playsInTheOverlayAndReleasesEverythingOnBack()
+    {
+        ConsoleCapture console;
+        QQuickItem *page = open(channel(QStringLiteral("News One"), live()));
+        QVERIFY(page);
+        PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
+        // The attempt starts at once: its player exists before the page has shown anything.
+        QCOMPARE(factory->sources.size(), 1);
+        QCOMPARE(factory->sources[0].hint, FormatHint::Hls);
+        QCOMPARE(state->view(), View::Loading);
+        QVERIFY(StandardPlayerFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
+
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
+        expectPicture(page);
+        QVERIFY(pageLines(console).isEmpty());
+        QVERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
+        QVERIFY(StandardPlayerFixture::findItem(page, QStringLiteral("overlayLiveLabel"))->isVisible());
+        QCOMPARE(StandardPlayerFixture::findItem(page, QStringLiteral("channelName"))->property("text").toString(), QStringLiteral("News One"));
+        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
+            QTRY_COMPARE(screenSaver->activeInhibitions(), 1);
+
+        // The desktop controls: Space pauses and resumes, F and Escape enter
+        // and leave full screen (the top bar makes way), and the controls hide
+        // after a while without input and come back on pointer movement.
+        PlayerOverlayController *controller = state->overlayController();
+        QVERIFY(controller);
+        QTRY_VERIFY(!controller->paused());
+        QTest::keyClick(fixture->window(), Qt::Key_Space);
+        QTRY_VERIFY(controller->paused());
+        QTest::keyClick(fixture->window(), Qt::Key_Space);
+        QTRY_VERIFY(!controller->paused());
+        QTest::keyClick(fixture->window(), Qt::Key_F);
+        QTRY_COMPARE(fixture->window()->visibility(), QWindow::FullScreen);
+        QTRY_VERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("playerTopBar"))->isVisible());
+        QTest::keyClick(fixture->window(), Qt::Key_Escape);
+        QTRY_VERIFY(fixture->window()->visibility() != QWindow::FullScreen);
+        QQuickItem *controls = StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"));
+        controller->setHideDelay(100);
+        controller->userActed();
+        QTRY_VERIFY(!controls->isVisible());
+        controller->setHideDelay(60000);
+        QTest::mouseMove(fixture->window(), QPoint(320, 240));
+        QTest::mouseMove(fixture->window(), QPoint(330, 250));
+        QTRY_VERIFY(controls->isVisible());
+
+        // Back closes the page and ends its player.
+        QQuickItem *back = StandardPlayerFixture::findItem(page, QStringLiteral("backButton"));
+        QMetaObject::invokeMethod(back, "clicked");
+        closeAndExpectNothingLeft(page);
+    }
+
+    // A playlist served under a font's name, with a font's type, plays: the
+    // HLS hint comes from ".woff2" and the player reads what it is served.
+    void playsAnHlsPlaylistServedAsWoff2()
+    {
+        QFile playlist(HlsFixture::directory() + QStringLiteral("/index.m3u8"));
+        QVERIFY(playlist.open(QIODevice::ReadOnly));
+        server.setResponse(QStringLiteral("/live/font.woff2"), HttpTestServer::Response::of(200, "font/woff2", playlist.readAll()));
+        QQuickItem *page = open(channel(QStringLiteral("Fonts"), server.url(QStringLiteral("/live/font.woff2")).toString()));
+        QVERIFY(page);
+        QCOMPARE(factory->sources[0].hint, FormatHint::Hls);
+        QTRY_COMPARE_WITH_TIMEOUT(StandardPlayerFixture::stateOf(page)->view(), View::Overlay, 10000);
+        expectPicture(page);
+        closeAndExpectNothingLeft(page);
+    }
+
+    void fallsBackOnceWhenThePrimaryIsRefused()
+    {
+        ConsoleCapture console;
+        QQuickItem *page = open(channel(QStringLiteral("Backup"), refused(), live()));
+        QVERIFY(page);
+        PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
+        expectPicture(page);
+
+        const QStringList lines = pageLines(console);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines[0].startsWith(errorPrefix));
+        QCOMPARE(lines[1], fallbackLine);
+        QCOMPARE(factory->sources.size(), 2);
+        QCOMPARE(factory->sources[1].address, live());
+        // The failed player is gone; only the playing one is left.
+        QTRY_VERIFY(factory->players[0].expired() || platformPlayer(factory->players[0])->isReleased());
+        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 1);
+        closeAndExpectNothingLeft(page);
+    }
+
+    void showsTheErrorViewWhenNoAttemptPlays_data()
+    {
+        QTest::addColumn<Channel>("channel");
+        QTest::addColumn<int>("attempts");
+        QTest::newRow("refused, no fallback") << channel(QStringLiteral("Gone"), refused()) << 1;
+        QTest::newRow("not found, no fallback")
+            << channel(QStringLiteral("Missing"), server.url(QStringLiteral("/nothing/index.m3u8")).toString()) << 1;
+        QTest::newRow("a local file is never opened") << channel(QStringLiteral("Local"), QStringLiteral("file:///etc/hostname")) << 1;
+        QTest::newRow("primary and fallback refused") << channel(QStringLiteral("Both"), refused(), refused()) << 2;
+    }
+
+    void showsTheErrorViewWhenNoAttemptPlays()
+    {
+        QFETCH(Channel, channel);
+        QFETCH(int, attempts);
+        ConsoleCapture console;
+        QQuickItem *page = open(channel);
+        QVERIFY(page);
+        PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Error, 15000);
+        QVERIFY(StandardPlayerFixture::findItem(page, QStringLiteral("errorView"))->isVisible());
+        QVERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
+        QCOMPARE(factory->sources.size(), attempts);
+        // Qt Multimedia reports a failure several times; the page prints it
+        // once per attempt. Every report has arrived once the players are gone.
+        closeAndExpectNothingLeft(page);
+        QCOMPARE(console.linesStartingWith(errorPrefix).size(), attempts);
+        QCOMPARE(pageLines(console).count(fallbackLine), attempts - 1);
+    }
+
+    void retryStartsAgainFromThePrimary()
+    {
+        const QString later = server.url(QStringLiteral("/later/index.m3u8")).toString();
+        QQuickItem *page = open(channel(QStringLiteral("Later"), later));
+        QVERIFY(page);
+        PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Error, 10000);
+
+        server.serveDirectory(QStringLiteral("/later"), HlsFixture::directory());
+        QQuickItem *retry = StandardPlayerFixture::findItem(page, QStringLiteral("retryButton"));
+        QVERIFY(retry->isVisible());
+        QMetaObject::invokeMethod(retry, "clicked");
+        QCOMPARE(state->view(), View::Loading);
+        QVERIFY(platformPlayer(factory->players[0])->isReleased());
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
+        QCOMPARE(factory->sources.size(), 2);
+        QCOMPARE(factory->sources[1].address, later);
+        expectPicture(page);
+        closeAndExpectNothingLeft(page);
+    }
+
+    void drawsA4By3StreamIn16By9()
+    {
+        QQuickItem *page = open(channel(QStringLiteral("Square"), server.url(QStringLiteral("/square/index.m3u8")).toString()));
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(StandardPlayerFixture::stateOf(page)->view(), View::Overlay, 10000);
+        QRect frame;
+        expectPicture(page, &frame);
+        QVERIFY(!frame.isEmpty());
+        QVERIFY(qAbs(double(frame.width()) / frame.height() - 16.0 / 9.0) < 0.02);
+        // The picture is stretched to both sides of the frame, not pillar-boxed:
+        // the test pattern's colour band (about 76-82 % down the picture) spans
+        // its whole width, so it must reach the frame's left and right edges.
+        const QImage grab = fixture->window()->grabWindow();
+        const int strip = frame.width() / 12;
+        const QRect band(frame.left(), frame.top() + frame.height() * 76 / 100, frame.width(), frame.height() * 6 / 100);
+        QVERIFY(colouredShare(grab, QRect(band.left() + 2, band.top(), strip, band.height())) > 0.8);
+        QVERIFY(colouredShare(grab, QRect(band.right() - strip - 2, band.top(), strip, band.height())) > 0.8);
+        closeAndExpectNothingLeft(page);
+    }
+
+    void aStreamThatStopsWhilePlayingShowsItsErrorInTheOverlay()
+    {
+        HttpTestServer shortLived;
+        shortLived.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
+        ConsoleCapture console;
+        QQuickItem *page = open(channel(QStringLiteral("Fading"), shortLived.url(QStringLiteral("/live/index.m3u8")).toString(), live()));
+        QVERIFY(page);
+        PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
+        expectPicture(page);
+
+        shortLived.stop();
+        QQuickItem *message = StandardPlayerFixture::findItem(page, QStringLiteral("streamError"));
+        QVERIFY(message);
+        QTRY_VERIFY_WITH_TIMEOUT(message->isVisible(), 30000);
+        QVERIFY(message->property("text").toString().startsWith(QLatin1String("Stream Error: ")));
+        QVERIFY(message->property("text").toString().size() > QStringLiteral("Stream Error: ").size());
+        // The viewer reads the player's message, not GStreamer's source locations.
+        QVERIFY(!message->property("text").toString().contains(QLatin1String(".c(")));
+        // The page stays in its overlay: no error view, no fallback.
+        QCOMPARE(state->view(), View::Overlay);
+        QVERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("errorView"))->isVisible());
+        // The controls fade out in place of the message.
+        QTRY_VERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"))->isVisible());
+        QCOMPARE(factory->sources.size(), 1);
+        QVERIFY(pageLines(console).isEmpty());
+        closeAndExpectNothingLeft(page);
+    }
+
+    void aServerThatNeverAnswersFailsTheAttemptInBoundedTime()
+    {
+        PlayerScreenState::setDefaultFactory(
+            factory = std::make_shared<RecordingBackendFactory>(std::make_shared<QtMediaPlayerBackendFactory>(1s)));
+        HttpTestServer silent;
+        silent.setResponse(QStringLiteral("/silent.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "", 600000));
+        ConsoleCapture console;
+        QQuickItem *page = open(channel(QStringLiteral("Silent"), silent.url(QStringLiteral("/silent.m3u8")).toString()));
+        QVERIFY(page);
+        QTRY_COMPARE_WITH_TIMEOUT(StandardPlayerFixture::stateOf(page)->view(), View::Error, 10000);
+        QCOMPARE(console.linesStartingWith(errorPrefix).size(), 1);
+        QVERIFY(console.linesStartingWith(errorPrefix)[0].contains(QLatin1String("no answer")));
+        closeAndExpectNothingLeft(page);
+    }
+
+    void closingWhileLoadingLeavesNothingBehind()
+    {
+        HttpTestServer slow;
+        slow.setResponse(QStringLiteral("/slow.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "", 600000));
+        ConsoleCapture console;
+        QPointer<QQuickItem> page = open(channel(QStringLiteral("Slow"), slow.url(QStringLiteral("/slow.m3u8")).toString(), live()));
+        QVERIFY(page);
+        QPointer<PlayerScreenState> state = StandardPlayerFixture::stateOf(page);
+        QTRY_COMPARE(slow.requestCount(QStringLiteral("/slow.m3u8")), 1);
+        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
+            QTRY_COMPARE(screenSaver->activeInhibitions(), 1);
+        closeAndExpectNothingLeft(page);
+        QVERIFY(state.isNull());
+        // No fallback was started after the close: the released player's
+        // failed open was handled before the player itself ended.
+        QCOMPARE(factory->sources.size(), 1);
+        QVERIFY(!console.lines().contains(fallbackLine));
+    }
+
+    void openingAndClosingFiftyTimes()
+    {
+        for (int i = 0; i < 50; ++i) {
+            QPointer<QQuickItem> page = open(channel(QStringLiteral("Cycle"), live()));
+            QVERIFY(page);
+            // Every tenth page plays before it closes; the others close while loading.
+            if (i % 10 == 9)
+                QTRY_COMPARE_WITH_TIMEOUT(StandardPlayerFixture::stateOf(page)->view(), View::Overlay, 10000);
+            fixture->pop();
+            QTRY_VERIFY(page.isNull());
+            QVERIFY(QtMediaPlayerBackend::livePlayers() <= 2);
+        }
+        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 0);
+        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
+            QTRY_COMPARE(screenSaver->activeInhibitions(), 0);
+    }
+};
+
+QTEST_MAIN(StandardPlayerTest)
+#include "tst_standard_player.moc"

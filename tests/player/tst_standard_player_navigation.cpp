@@ -1,0 +1,64 @@
+#include "driven_animation_clock.h"
+#include "fake_player_backend.h"
+
+#include "catalogue/models/channel_model.h"
+#include "platform/keep_awake.h"
+#include "ui/navigation/navigator.h"
+#include "ui/screens/player_screen_state.h"
+#include "ui/utils/ui_binding.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace telvora;
+
+// The application root opens the standard player page for the navigator's
+// StandardPlayer, as the categories and language pages ask for it, and its
+// pop ends the page's player. The players are fakes: nothing plays.
+class StandardPlayerNavigationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theRootOpensAndClosesTheStandardPlayerPage()
+    {
+        new DrivenAnimationClock;
+        prepareUiBinding();
+        auto players = std::make_shared<FakePlayerFactory>();
+        PlayerScreenState::setDefaultFactory(players);
+
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import Telvora\nTelvoraApp {}", QUrl());
+        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *stack = root->findChild<QQuickItem *>(QStringLiteral("pageStack"));
+        QVERIFY(stack);
+
+        const Channel channel(u"one", u"One", QStringView(), u"http://127.0.0.1:1/a.m3u8", std::nullopt, u"News");
+        Navigator *navigator = Navigator::of(root.get());
+        QVERIFY(navigator);
+        navigator->push(Navigator::Page::StandardPlayer, {{QStringLiteral("channel"), QVariant::fromValue(channel)}});
+        QPointer<QQuickItem> page = stack->property("currentItem").value<QQuickItem *>();
+        QVERIFY(page);
+        QCOMPARE(page->objectName(), QStringLiteral("playerScreen"));
+        auto *state = page->property("screenState").value<PlayerScreenState *>();
+        QVERIFY(state);
+        QCOMPARE(state->view(), PlayerScreenState::View::Overlay);
+        QCOMPARE(players->players.size(), size_t(1));
+        QCOMPARE(players->last()->source().address, QStringLiteral("http://127.0.0.1:1/a.m3u8"));
+        QCOMPARE(KeepAwake::holders(), 1);
+
+        navigator->pop();
+        QVERIFY(players->last()->isReleased());
+        QVERIFY(!state->overlayController());
+        QCOMPARE(KeepAwake::holders(), 0);
+
+        root.reset();
+        PlayerScreenState::setDefaultFactory(nullptr);
+    }
+};
+
+QTEST_MAIN(StandardPlayerNavigationTest)
+#include "tst_standard_player_navigation.moc"

@@ -1,0 +1,301 @@
+#include "console_capture.h"
+#include "fake_player_backend.h"
+
+#include "catalogue/models/channel_model.h"
+#include "engine/qt_media_player_backend.h"
+#include "platform/keep_awake.h"
+#include "platform/platform_facilities.h"
+#include "platform/platform_video_player.h"
+#include "ui/screens/player_screen_state.h"
+
+#include <QtTest>
+
+using namespace telvora;
+using View = PlayerScreenState::View;
+using Step = PlayerScript::Step;
+
+namespace {
+
+const QString primary = QStringLiteral("http://127.0.0.1:1/primary.m3u8");
+const QString fallback = QStringLiteral("http://127.0.0.1:1/fallback.m3u8");
+
+QString errorLine(const QString &error)
+{
+    return QStringLiteral("Player error: ") + error;
+}
+
+const QString fallbackLine = QStringLiteral("Primary URL failed, attempting fallback...");
+const QString released = QStringLiteral("the player has been released");
+
+// How the players of one address end. A player that fails to start playing
+// has been opened: that is a failure while playing, not of the attempt.
+enum class Outcome { Plays, CannotStart, FailsAtOpen, FailsAtPlay };
+
+PlayerScript scriptFor(Outcome outcome, const QString &message)
+{
+    switch (outcome) {
+    case Outcome::Plays:
+        return {};
+    case Outcome::CannotStart:
+        return {Step::Create, message};
+    case Outcome::FailsAtOpen:
+        return {Step::Open, message};
+    case Outcome::FailsAtPlay:
+        return {Step::Play, message};
+    }
+    return {};
+}
+
+Channel channel(bool withFallback, const QString &address = primary)
+{
+    return Channel(QStringLiteral("news"), QStringLiteral("News One"), QString(), address,
+                   withFallback ? std::optional<QStringView>(fallback) : std::nullopt, QStringLiteral("News"));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(std::optional<Outcome>)
+Q_DECLARE_METATYPE(telvora::FormatHint)
+
+// The standard player page's policy over a fake player: the format hint,
+// attempts that start at once, the single fallback with the failed player
+// released first, the overlay controller made once, the page closed at any
+// moment, Retry, and keep-awake; no engine, display or network.
+class StandardPlayerPolicyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        while (KeepAwake::holders() > 0)
+            KeepAwake::disable();
+    }
+
+    void formatHint_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<FormatHint>("hint");
+        QTest::newRow("ends in .m3u8") << "http://example.test/live/index.m3u8" << FormatHint::Hls;
+        QTest::newRow(".m3u8 before a query") << "http://example.test/live/index.m3u8?token=x" << FormatHint::Hls;
+        QTest::newRow(".m3u8 inside the path") << "http://example.test/a.m3u8/chunk" << FormatHint::Hls;
+        QTest::newRow(".woff2") << "http://example.test/static/font.woff2" << FormatHint::Hls;
+        QTest::newRow(".woff2 in the query") << "http://example.test/play?f=x.woff2" << FormatHint::Hls;
+        QTest::newRow("plain MP4") << "http://example.test/movie.mp4" << FormatHint::None;
+        QTest::newRow("capital .M3U8") << "http://example.test/live/INDEX.M3U8" << FormatHint::None;
+        QTest::newRow("capital .WOFF2") << "http://example.test/font.WOFF2" << FormatHint::None;
+        QTest::newRow("m3u8 without the dot") << "http://example.test/m3u8" << FormatHint::None;
+    }
+
+    // The hint is chosen from the address exactly as written, and given to the player.
+    void formatHint()
+    {
+        QFETCH(QString, address);
+        QFETCH(FormatHint, hint);
+        QCOMPARE(PlayerScreenState::formatHintFor(address), hint);
+
+        auto factory = std::make_shared<FakePlayerFactory>();
+        PlayerScreenState state;
+        state.setChannel(channel(false, address));
+        state.setPlayerFactory(factory);
+        state.init();
+        QCOMPARE(factory->players.size(), size_t(1));
+        QCOMPARE(factory->last()->source().address, address);
+        QCOMPARE(factory->last()->source().hint, hint);
+    }
+
+    void attemptsFallbackAndClosing_data()
+    {
+        QTest::addColumn<Outcome>("primaryOutcome");
+        QTest::addColumn<std::optional<Outcome>>("fallbackOutcome"); // none: no fallback address
+        QTest::addColumn<QString>("closing"); // never, "open 1", "open 2" or "end"
+        QTest::addColumn<View>("view");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("created");
+        QTest::addColumn<int>("releasedBeforeTheEnd");
+        QTest::addColumn<QString>("overlayError");
+        QTest::addColumn<int>("controllersMade");
+
+        const auto none = std::optional<Outcome>();
+        const auto plays = std::optional<Outcome>(Outcome::Plays);
+        const auto fails = std::optional<Outcome>(Outcome::FailsAtOpen);
+        const QString p = QStringLiteral("primary refused");
+        const QString f = QStringLiteral("fallback refused");
+        const QStringList failedOver{errorLine(p), fallbackLine};
+        const QString noError;
+
+        // Left open.
+        QTest::newRow("plays") << Outcome::Plays << none << "never" << View::Overlay << QStringList() << 1 << 0 << noError << 1;
+        QTest::newRow("plays, fallback unused") << Outcome::Plays << plays << "never" << View::Overlay << QStringList() << 1 << 0 << noError << 1;
+        QTest::newRow("cannot start, no fallback") << Outcome::CannotStart << none << "never" << View::Error << QStringList{errorLine(p)} << 0 << 0 << noError << 0;
+        QTest::newRow("open fails, no fallback") << Outcome::FailsAtOpen << none << "never" << View::Error << QStringList{errorLine(p)} << 1 << 0 << noError << 0;
+        QTest::newRow("open fails, fallback plays") << Outcome::FailsAtOpen << plays << "never" << View::Overlay << failedOver << 2 << 1 << noError << 1;
+        QTest::newRow("cannot start, fallback plays") << Outcome::CannotStart << plays << "never" << View::Overlay << failedOver << 1 << 0 << noError << 1;
+        QTest::newRow("open fails, fallback fails") << Outcome::FailsAtOpen << fails << "never" << View::Error << failedOver + QStringList{errorLine(f)} << 2 << 1 << noError << 0;
+        QTest::newRow("fails once playing: shown in the overlay, no fallback") << Outcome::FailsAtPlay << plays << "never" << View::Overlay << QStringList() << 1 << 0 << p << 1;
+        // Closed while an attempt opens its stream.
+        QTest::newRow("closed while opening, no fallback tried") << Outcome::Plays << plays << "open 1" << View::Loading << QStringList{errorLine(released)} << 1 << 1 << noError << 0;
+        QTest::newRow("closed while the fallback opens") << Outcome::FailsAtOpen << plays << "open 2" << View::Loading << failedOver + QStringList{errorLine(released)} << 2 << 2 << noError << 0;
+        // Closed once the attempts are over: the overlay controller goes with the page.
+        QTest::newRow("closed while playing") << Outcome::Plays << none << "end" << View::Loading << QStringList() << 1 << 1 << noError << 1;
+        QTest::newRow("closed while the fallback plays") << Outcome::FailsAtOpen << plays << "end" << View::Loading << failedOver << 2 << 2 << noError << 1;
+        QTest::newRow("closed on the error view") << Outcome::FailsAtOpen << none << "end" << View::Error << QStringList{errorLine(p)} << 1 << 1 << noError << 0;
+    }
+
+    void attemptsFallbackAndClosing()
+    {
+        QFETCH(Outcome, primaryOutcome);
+        QFETCH(std::optional<Outcome>, fallbackOutcome);
+        QFETCH(QString, closing);
+        QFETCH(View, view);
+        QFETCH(QStringList, lines);
+        QFETCH(int, created);
+        QFETCH(int, releasedBeforeTheEnd);
+        QFETCH(QString, overlayError);
+        QFETCH(int, controllersMade);
+
+        auto factory = std::make_shared<FakePlayerFactory>();
+        factory->scripts.insert(primary, scriptFor(primaryOutcome, QStringLiteral("primary refused")));
+        if (fallbackOutcome)
+            factory->scripts.insert(fallback, scriptFor(*fallbackOutcome, QStringLiteral("fallback refused")));
+        if (closing == QLatin1String("open 1"))
+            factory->scripts[primary].holdOpen = true;
+        if (closing == QLatin1String("open 2"))
+            factory->scripts[fallback].holdOpen = true;
+
+        ConsoleCapture console;
+        auto state = std::make_unique<PlayerScreenState>();
+        state->setChannel(channel(fallbackOutcome.has_value()));
+        state->setPlayerFactory(factory);
+        QSignalSpy errorShown(state.get(), &PlayerScreenState::hasErrorChanged);
+        int controllers = 0;
+        connect(state.get(), &PlayerScreenState::overlayControllerChanged, this, [&] {
+            controllers += state->overlayController() ? 1 : 0;
+        });
+
+        // Every attempt runs without a pause: with players that answer at
+        // once, the page has reached its end when init() returns.
+        state->init();
+        QCOMPARE(KeepAwake::holders(), 1);
+        if (closing.startsWith(QLatin1String("open"))) {
+            QVERIFY(factory->last() && factory->last()->heldOpen.isHeld());
+            state->dispose();
+        }
+        if (closing == QLatin1String("end"))
+            state->dispose();
+
+        QCOMPARE(state->view(), view);
+        QCOMPARE(console.lines(), lines);
+        QCOMPARE(int(factory->players.size()), created);
+        QCOMPARE(factory->releasedCount(), releasedBeforeTheEnd);
+        QCOMPARE(KeepAwake::holders() > 0, closing == QLatin1String("never"));
+        // During a fallback the page stays in Loading: the error view shows at most once.
+        QCOMPARE(errorShown.count(), view == View::Error ? 1 : 0);
+        // An overlay controller is made only for an opened player of a page still open, once.
+        QCOMPARE(controllers, controllersMade);
+        if (PlayerOverlayController *controller = state->overlayController()) {
+            QCOMPARE(controller->player(), factory->last());
+            QCOMPARE(controller->errorMessage(), overlayError);
+            // Made with looping on, and it started playback at once.
+            QCOMPARE(factory->last()->operations, (QStringList{QStringLiteral("open"), QStringLiteral("loops=infinite"), QStringLiteral("play")}));
+        }
+
+        // However it ended, closing the page leaves no player and no controller.
+        state->dispose();
+        QVERIFY(!state->overlayController());
+        state.reset();
+        QCOMPARE(factory->releasedCount(), created);
+        QCOMPARE(KeepAwake::holders(), 0);
+    }
+
+    // Retry shows the loading view at once, releases the failed player and
+    // starts again from the primary address without a pause.
+    void retryStartsAgainFromThePrimary()
+    {
+        auto factory = std::make_shared<FakePlayerFactory>();
+        factory->scripts.insert(primary, {Step::Open, QStringLiteral("primary refused")});
+        factory->scripts.insert(fallback, {Step::Open, QStringLiteral("fallback refused")});
+        ConsoleCapture console;
+        PlayerScreenState state;
+        state.setChannel(channel(true));
+        state.setPlayerFactory(factory);
+        state.init();
+        QCOMPARE(state.view(), View::Error);
+        QCOMPARE(factory->players.size(), size_t(2));
+        QVERIFY(!factory->players.at(1)->isReleased()); // held until Retry or the close
+        console.clear();
+
+        factory->scripts[primary].holdOpen = true;
+        factory->scripts[primary].failsAt = Step::None;
+        QSignalSpy views(&state, &PlayerScreenState::viewChanged);
+        state.retry();
+        QCOMPARE(state.view(), View::Loading);
+        QVERIFY(factory->players.at(1)->isReleased());
+        QCOMPARE(factory->players.size(), size_t(3));
+        QCOMPARE(factory->last()->source().address, primary);
+        factory->last()->heldOpen.succeed();
+        QCOMPARE(state.view(), View::Overlay);
+        QVERIFY(console.lines().isEmpty());
+
+        state.dispose();
+        QCOMPARE(factory->releasedCount(), 3);
+    }
+
+    void overlaySettings()
+    {
+        const PlayerOverlayController::Settings settings = PlayerScreenState::overlaySettings();
+        QCOMPARE(settings.aspectRatio, 1.7777777777777777);
+        QVERIFY(settings.autoPlay);
+        QVERIFY(settings.looping);
+        QVERIFY(settings.isLive);
+    }
+
+    // The platform player opens only web addresses; anything else fails its
+    // attempt before the player reads a byte.
+    // The platform video player is registered between the URL opener and
+    // keep-awake, and fixes the platform's own media backend unless one was
+    // chosen from outside.
+    void platformVideoPlayerFacility()
+    {
+        QStringList names;
+        for (const PlatformFacilities::Step &step : PlatformFacilities::registrationSteps())
+            names << step.facility;
+        QCOMPARE(names.indexOf(QStringLiteral("platform video player")), names.indexOf(QStringLiteral("url launcher")) + 1);
+        QCOMPARE(names.indexOf(QStringLiteral("keep awake")), names.indexOf(QStringLiteral("platform video player")) + 1);
+
+        const QByteArray before = qgetenv("QT_MEDIA_BACKEND");
+        qunsetenv("QT_MEDIA_BACKEND");
+        PlatformVideoPlayer::registerFacility();
+        QCOMPARE(qgetenv("QT_MEDIA_BACKEND"), QByteArray(PlatformVideoPlayer::mediaBackend()));
+        qputenv("QT_MEDIA_BACKEND", "chosen");
+        PlatformVideoPlayer::registerFacility();
+        QCOMPARE(qgetenv("QT_MEDIA_BACKEND"), QByteArray("chosen"));
+        if (before.isNull())
+            qunsetenv("QT_MEDIA_BACKEND");
+        else
+            qputenv("QT_MEDIA_BACKEND", before);
+    }
+
+    void platformPlayerOpensOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("http") << "http://127.0.0.1:1/a.m3u8" << true;
+        QTest::newRow("https") << "https://example.test/a.woff2" << true;
+        QTest::newRow("local file") << "file:///etc/passwd" << false;
+        QTest::newRow("relative path") << "live/index.m3u8" << false;
+        QTest::newRow("no host") << "http:///index.m3u8" << false;
+        QTest::newRow("space inside") << "http://example.test/a b.m3u8" << false;
+        QTest::newRow("other scheme") << "gopher://example.test/a" << false;
+    }
+
+    void platformPlayerOpensOnlyWebAddresses()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, openable);
+        QCOMPARE(QtMediaPlayerBackend::isOpenable(address), openable);
+    }
+};
+
+QTEST_GUILESS_MAIN(StandardPlayerPolicyTest)
+#include "tst_standard_player_policy.moc"
