@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Shapes
 import Telvora
 
 // The tile of one channel: its logo, name and category. In a row it is 140
@@ -109,24 +108,10 @@ AbstractButton {
                 color: card.theme.grey
             }
 
-            // The rounded top corners: what lies outside them is painted in the
-            // page colour, which is what the card stands on.
-            Repeater {
-                model: 2
-                delegate: Shape {
-                    required property int index
-                    width: card.radius; height: card.radius
-                    x: index === 0 ? 0 : logoArea.width - card.radius
-                    transform: Scale { origin.x: card.radius / 2; xScale: index === 0 ? 1 : -1 }
-                    ShapePath {
-                        strokeWidth: -1
-                        fillColor: card.theme.scaffoldBackground
-                        startX: 0; startY: 0
-                        PathLine { x: card.radius; y: 0 }
-                        PathArc { x: 0; y: card.radius; radiusX: card.radius; radiusY: card.radius; direction: PathArc.Counterclockwise }
-                        PathLine { x: 0; y: 0 }
-                    }
-                }
+            CornerCaps {
+                radius: card.radius
+                bottom: false
+                color: card.theme.scaffoldBackground
             }
         }
 
