@@ -9,22 +9,22 @@ Item {
     id: caps
     property real radius: 12
     property color color: "#0F0F0F"
-    property bool bottom: true // false: only the top corners are rounded
+    property bool roundBottom: true // false: only the top corners are rounded
 
     anchors.fill: parent
 
     Repeater {
-        model: caps.bottom ? 4 : 2
+        model: caps.roundBottom ? 4 : 2
         delegate: Shape {
             required property int index
-            readonly property bool right: index % 2 === 1
-            readonly property bool lower: index >= 2
+            readonly property bool isRight: index % 2 === 1
+            readonly property bool isLower: index >= 2
             width: caps.radius; height: caps.radius
-            x: right ? caps.width - caps.radius : 0
-            y: lower ? caps.height - caps.radius : 0
+            x: isRight ? caps.width - caps.radius : 0
+            y: isLower ? caps.height - caps.radius : 0
             transform: Scale {
                 origin.x: caps.radius / 2; origin.y: caps.radius / 2
-                xScale: right ? -1 : 1; yScale: lower ? -1 : 1
+                xScale: isRight ? -1 : 1; yScale: isLower ? -1 : 1
             }
             ShapePath {
                 strokeWidth: -1
