@@ -205,9 +205,16 @@ private slots:
         m_clock->advanceBy(15000);
         QCOMPARE(index(), 2);
         w.uncoverHome();
-        m_clock->advanceBy(1000);
+        // The page is uncovered when the pop's transition has ended.
+        for (int frame = 0; frame < 200 && w.home()->property("covered").toBool(); ++frame) {
+            m_clock->advanceBy(16);
+            QCoreApplication::processEvents();
+        }
         QVERIFY(!w.home()->property("covered").toBool());
-        m_clock->advanceBy(5000 + 800);
+        // The interval ran on while covered, so the next move comes within one interval.
+        int waited = 0;
+        for (; waited < 5000 + 800 && index() == 2; waited += 16)
+            m_clock->advanceBy(16);
         QCOMPARE(index(), 3);
     }
 
@@ -246,7 +253,7 @@ private slots:
         HomeWindow w;
         w.servePlaylist(newsMusicNews);
         QVERIFY(w.show());
-        QTRY_VERIFY_WITH_TIMEOUT(w.find("homeRows"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("section_Music"), 10000);
         QSignalSpy pushed(Navigator::of(w.home()), &Navigator::pushRequested);
         QQuickItem *rows = w.find("homeRows");
         rows->forceActiveFocus();
