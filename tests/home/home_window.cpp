@@ -60,6 +60,7 @@ HomeWindow::HomeWindow()
 HomeWindow::~HomeWindow()
 {
     window.reset();
+    m_cover.reset();
     m_engine.reset();
     m_cache.reset();
     ProviderLayer::setAppProviderFactory({});
@@ -143,18 +144,21 @@ void HomeWindow::click(QQuickItem *item) const
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
 }
 
-void HomeWindow::coverHome() const
+void HomeWindow::coverHome()
 {
     QJSValue view = m_engine->newQObject(m_stack);
-    auto *cover = new QQuickItem;
-    QQmlEngine::setObjectOwnership(cover, QQmlEngine::JavaScriptOwnership);
-    view.property(QStringLiteral("push")).callWithInstance(view, {m_engine->newQObject(cover)});
+    // Owned here, so that no garbage collection takes it off the stack.
+    m_cover = std::make_unique<QQuickItem>();
+    QQmlEngine::setObjectOwnership(m_cover.get(), QQmlEngine::CppOwnership);
+    const QJSValue immediate(0); // StackView.Immediate: these tests are not about transitions
+    view.property(QStringLiteral("push")).callWithInstance(view, {m_engine->newQObject(m_cover.get()), QJSValue(), immediate});
 }
 
 void HomeWindow::uncoverHome() const
 {
     QJSValue view = m_engine->newQObject(m_stack);
-    view.property(QStringLiteral("pop")).callWithInstance(view);
+    const QJSValue immediate(0);
+    view.property(QStringLiteral("pop")).callWithInstance(view, {QJSValue(QJSValue::NullValue), immediate});
 }
 
 void HomeWindow::selectTab(int index) const

@@ -41,7 +41,7 @@ public:
     void click(QQuickItem *item) const;
     void selectTab(int index) const;
     // Pushes a plain page over the home page, and takes it off again.
-    void coverHome() const;
+    void coverHome();
     void uncoverHome() const;
 
     // Called once, on the GUI thread, when the window has drawn its first frame.
@@ -56,4 +56,5 @@ private:
     std::unique_ptr<telvora::imagecache::LogoCache> m_cache;
     std::unique_ptr<QQmlEngine> m_engine;
     QQuickItem *m_stack = nullptr;
+    std::unique_ptr<QQuickItem> m_cover;
 };

@@ -125,6 +125,13 @@ private slots:
         QVERIFY(w.find("categoriesTab"));
         w.selectTab(3);
         QVERIFY(w.find("aboutTab"));
+        // A page on top and back again: the same tab.
+        w.coverHome();
+        m_clock->advanceBy(1000);
+        w.uncoverHome();
+        m_clock->advanceBy(1000);
+        QCOMPARE(w.homeState()->property("currentIndex").toInt(), 3);
+        QVERIFY(w.find("aboutTab"));
         w.selectTab(0);
         QVERIFY(w.find("homeRows"));
     }
