@@ -2,6 +2,7 @@
 
 #include "platform/file_locations.h"
 #include "platform/keep_awake.h"
+#include "platform/local_database.h"
 #include "platform/platform_video_player.h"
 #include "platform/url_launcher.h"
 
@@ -18,6 +19,7 @@ std::vector<PlatformFacilities::Step> PlatformFacilities::registrationSteps()
 {
     return {
         {QStringLiteral("file locations"), [](PlatformChannels *) { FileLocations::registerFacility(); }},
+        {QStringLiteral("local database"), [](PlatformChannels *) { LocalDatabase::registerFacility(); }},
         {QStringLiteral("url launcher"), [](PlatformChannels *c) { UrlLauncher::registerWith(c); }},
         {QStringLiteral("platform video player"), [](PlatformChannels *) { PlatformVideoPlayer::registerFacility(); }},
         {QStringLiteral("keep awake"), [](PlatformChannels *c) { KeepAwake::registerWith(c); }},

@@ -1,0 +1,182 @@
+// The home page with a large playlist from 127.0.0.1, in a real window:
+//  - time from the catalogue's second notification (load ended) to the next
+//    frame drawn;
+//  - frame times while a category row and then the page scroll.
+// Usage: home_bench [ENTRIES] (default 16000; 0 for an empty playlist). Run
+// under Xvfb. Prints one line per figure.
+
+#include "catalogue/providers/app_provider.h"
+#include "http_test_server.h"
+#include "platform/image_cache/logo_cache.h"
+#include "platform/image_cache/logo_image_provider.h"
+#include "ui/providers/provider_layer.h"
+#include "ui/utils/theme.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+
+using namespace telvora;
+
+namespace {
+
+QQuickItem *findNamed(QQuickItem *in, const QString &name)
+{
+    for (QQuickItem *child : in->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Frame intervals while `step` moves something once per frame, for `frames` frames.
+QList<double> frameTimes(QQuickWindow &window, int frames, const std::function<void(int)> &step)
+{
+    QList<double> times;
+    QElapsedTimer clock;
+    int frame = 0;
+    QEventLoop loop;
+    auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (frame > 0)
+            times << clock.nsecsElapsed() / 1e6;
+        clock.restart();
+        if (++frame > frames) {
+            loop.quit();
+            return;
+        }
+        step(frame);
+        window.update();
+    });
+    window.update();
+    loop.exec();
+    QObject::disconnect(connection);
+    return times;
+}
+
+void report(const char *what, QList<double> times)
+{
+    if (times.isEmpty()) {
+        std::printf("%s: no frames\n", what);
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    const int over = int(std::count_if(times.begin(), times.end(), [](double t) { return t > 33.0; }));
+    std::printf("%s: %lld frames, median %.1f ms, 95th %.1f ms, max %.1f ms, over 33 ms: %d\n", what,
+                qlonglong(times.size()), times[times.size() / 2], times[int(times.size() * 0.95)], times.last(), over);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    AppTheme::loadBundledFonts();
+    const int entries = argc > 1 ? QByteArray(argv[1]).toInt() : 16000;
+
+    HttpTestServer server;
+    // 30 categories, every channel with a logo address on the local server.
+    QByteArray playlist = "#EXTM3U\n";
+    for (int i = 0; i < entries; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        playlist += "#EXTINF:-1 tvg-id=\"ch" + n + "\" tvg-logo=\"" + server.url("/logo/" + QString::number(i % 50) + ".png").toEncoded()
+                    + "\" group-title=\"Category " + QByteArray::number(i % 30) + "\",Channel " + n + "\nhttp://127.0.0.1:1/" + n + ".m3u8\n";
+    }
+    QImage logo(200, 120, QImage::Format_RGB32);
+    logo.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    logo.save(&buffer, "PNG");
+    for (int i = 0; i < 50; ++i)
+        server.setResponse(QStringLiteral("/logo/%1.png").arg(i), HttpTestServer::Response::of(200, "image/png", png));
+    server.setResponse(QStringLiteral("/playlist.m3u"), HttpTestServer::Response::of(200, "audio/x-mpegurl", playlist));
+    server.setResponse(QStringLiteral("/worldcup.json"), HttpTestServer::Response::of(200, "application/json", "null"));
+    const QUrl playlistUrl = server.url(QStringLiteral("/playlist.m3u"));
+    const QUrl root = server.url(QStringLiteral("/"));
+    AppProvider *provider = nullptr;
+    ProviderLayer::setAppProviderFactory([&] {
+        provider = new AppProvider(ApiService(playlistUrl), FirebaseService(root));
+        return provider;
+    });
+
+    QTemporaryDir cacheDir;
+    imagecache::LogoCacheConfig config;
+    config.directory = cacheDir.filePath(QStringLiteral("logos"));
+    config.databasePath = cacheDir.filePath(QStringLiteral("logos/index.sqlite"));
+    imagecache::LogoCache cache(config);
+    QQmlEngine engine;
+    engine.addImageProvider(imagecache::LogoImageProvider::providerId, new imagecache::LogoImageProvider(cache));
+
+    QQuickWindow window;
+    window.resize(1280, 800);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick.Controls\nimport Telvora\nStackView { initialItem: HomeScreen {} }\n", QUrl());
+    auto *stack = qobject_cast<QQuickItem *>(component.create());
+    if (!stack || !provider) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    stack->setParentItem(window.contentItem());
+    stack->setSize(window.size());
+
+    // Second notification (load ended) to the next frame drawn.
+    QElapsedTimer sinceLoaded;
+    double toFrameMs = -1;
+    int notifications = 0;
+    QEventLoop loaded;
+    QObject::connect(provider, &AppProvider::changed, &window, [&] {
+        if (++notifications == 2)
+            sinceLoaded.start();
+    });
+    // Only a frame synchronised after the notification shows its result.
+    std::atomic_bool syncedAfterLoad = false;
+    QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, [&] {
+        if (sinceLoaded.isValid())
+            syncedAfterLoad = true;
+    }, Qt::DirectConnection);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (syncedAfterLoad && toFrameMs < 0) {
+            toFrameMs = sinceLoaded.nsecsElapsed() / 1e6;
+            loaded.quit();
+        }
+    });
+    window.show();
+    QTimer::singleShot(60000, &loaded, &QEventLoop::quit);
+    loaded.exec();
+    std::printf("channels %d: second notification to next frame: %.1f ms\n", entries, toFrameMs);
+    waitMs(1500); // logos and the first carousel move settle
+
+    if (QQuickItem *row = findNamed(window.contentItem(), QStringLiteral("categoryRow"))) {
+        const qreal start = row->property("contentX").toReal();
+        report("scrolling a category row", frameTimes(window, 240, [&](int frame) {
+            row->setProperty("contentX", start + frame * 12.0);
+        }));
+    } else {
+        std::printf("scrolling a category row: no row\n");
+    }
+    if (QQuickItem *rows = findNamed(window.contentItem(), QStringLiteral("homeRows"))) {
+        report("scrolling the page", frameTimes(window, 240, [&](int frame) {
+            rows->setProperty("contentY", frame * 8.0);
+        }));
+    }
+    return 0;
+}
