@@ -4,6 +4,16 @@
 
 namespace telvora {
 
+namespace {
+
+ProviderLayer::AppProviderFactory &appProviderFactory()
+{
+    static ProviderLayer::AppProviderFactory factory;
+    return factory;
+}
+
+} // namespace
+
 ProviderLayer::ProviderLayer(QObject *parent) : QObject(parent) {}
 
 ProviderLayer::~ProviderLayer()
@@ -17,7 +27,9 @@ ProviderLayer::~ProviderLayer()
 AppProvider *ProviderLayer::appProvider()
 {
     if (!m_appProvider) {
-        m_appProvider = new AppProvider;
+        const AppProviderFactory &factory = appProviderFactory();
+        m_appProvider = factory ? factory() : new AppProvider;
+        Q_ASSERT_X(m_appProvider, "ProviderLayer", "the AppProvider factory returned no provider");
         // Owned here, never by the JavaScript garbage collector.
         QQmlEngine::setObjectOwnership(m_appProvider, QQmlEngine::CppOwnership);
     }
@@ -28,6 +40,11 @@ ProviderLayer *ProviderLayer::of(QQmlEngine *engine)
 {
     static const int typeId = qmlTypeId("Telvora", 1, 0, "Providers");
     return engine->singletonInstance<ProviderLayer *>(typeId);
+}
+
+void ProviderLayer::setAppProviderFactory(AppProviderFactory factory)
+{
+    appProviderFactory() = std::move(factory);
 }
 
 } // namespace telvora
