@@ -102,7 +102,16 @@ int main(int argc, char **argv)
     component.setData(R"(
         import QtQuick
         import QtQuick.Controls
-        StackView { initialItem: Rectangle { color: "#0F0F0F" } }
+        import Telvora
+        StackView {
+            id: stack
+            initialItem: Rectangle { color: "#0F0F0F" }
+            Component { id: desktopPlayerPage; DesktopPlayerScreen {} }
+            Connections {
+                target: Navigator
+                function onPushRequested(page, properties) { stack.push(desktopPlayerPage, properties) }
+            }
+        }
     )", QUrl());
     auto *stack = qobject_cast<QQuickItem *>(component.create());
     if (!stack) {

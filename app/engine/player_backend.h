@@ -40,7 +40,8 @@ public:
     virtual QCoro::Task<> open() = 0;
     // Starts or resumes playback.
     virtual QCoro::Task<> play() = 0;
-    // Ends the player and its video output. Releasing twice is harmless.
+    // Ends the player and its video output; operations still waiting fail.
+    // Releasing twice is harmless.
     virtual QCoro::Task<> release() = 0;
 
 signals:

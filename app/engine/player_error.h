@@ -3,9 +3,10 @@
 #include <QString>
 #include <exception>
 
-namespace telvora::mpv {
+namespace telvora {
 
-// The failure of a media engine operation, with a text meant for the console.
+// The failure of a player operation, whichever engine plays the stream, with
+// a text meant for the console.
 class PlayerError : public std::exception {
 public:
     explicit PlayerError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
@@ -18,4 +19,4 @@ private:
     QByteArray m_utf8;
 };
 
-} // namespace telvora::mpv
+} // namespace telvora

@@ -1,5 +1,8 @@
 #include "ui/app_root.h"
 
+#include "platform/image_cache/logo_cache.h"
+#include "platform/image_cache/logo_image_provider.h"
+#include "ui/image_warning_filter.h"
 #include "ui/scroll_behavior.h"
 #include "ui/utils/theme.h"
 
@@ -13,7 +16,11 @@ namespace telvora {
 std::unique_ptr<AppRoot> AppRoot::mount(QQuickWindow *window, QString *error)
 {
     std::unique_ptr<AppRoot> root(new AppRoot);
+    root->m_logoCache = std::make_unique<imagecache::LogoCache>();
     root->m_engine = std::make_unique<QQmlEngine>();
+    root->m_engine->addImageProvider(imagecache::LogoImageProvider::providerId,
+                                     new imagecache::LogoImageProvider(*root->m_logoCache));
+    installImageWarningFilter();
     // Made by its type name, as QML would: no resource path is spelled out here.
     QQmlComponent component(root->m_engine.get());
     component.setData("import Telvora\nTelvoraApp {}\n", QUrl());
@@ -43,8 +50,9 @@ std::unique_ptr<AppRoot> AppRoot::mount(QQuickWindow *window, QString *error)
 
 AppRoot::~AppRoot()
 {
-    delete m_item; // pages first, then the engine and its singletons
+    delete m_item; // pages first, then the engine and its singletons, then the cache
     m_engine.reset();
+    m_logoCache.reset();
 }
 
 } // namespace telvora

@@ -9,10 +9,15 @@ class QQuickWindow;
 
 namespace telvora {
 
+namespace imagecache {
+class LogoCache;
+}
+
 class MyCustomScrollBehavior;
 
-// The application root placed in the host's window: its QML engine, the root
-// item sized to the window's content, and the window-wide scroll behaviour.
+// The application root placed in the host's window: its QML engine with the
+// logo cache behind its "image://logo/" pictures, and the root item sized to
+// the window's content.
 // Destroying it removes the pages first, then the engine and its singletons
 // (the catalogue state among them).
 class AppRoot {
@@ -27,6 +32,7 @@ public:
 private:
     AppRoot() = default;
 
+    std::unique_ptr<imagecache::LogoCache> m_logoCache; // outlives the engine that reads it
     std::unique_ptr<QQmlEngine> m_engine;
     QQuickItem *m_item = nullptr;
 };

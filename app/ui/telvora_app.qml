@@ -24,4 +24,26 @@ Item {
         focus: true
         initialItem: SplashScreen {}
     }
+
+    // The pages that the navigator opens by name, each made afresh per push.
+    function pageComponent(page) {
+        switch (page) {
+        case Navigator.DesktopPlayer: return desktopPlayerPage
+        }
+        return null
+    }
+
+    Component { id: desktopPlayerPage; DesktopPlayerScreen {} }
+
+    Connections {
+        target: Navigator
+        function onPushRequested(page, properties) {
+            const component = root.pageComponent(page)
+            if (component)
+                stack.push(component, properties)
+            else
+                console.warn("No page is mapped to " + Navigator.nameOf(page) + ": nothing opened")
+        }
+        function onPopRequested() { stack.pop() }
+    }
 }

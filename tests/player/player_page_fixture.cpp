@@ -52,6 +52,16 @@ PlayerPageFixture::PlayerPageFixture()
                 focus: true
                 initialItem: Rectangle { objectName: "homePage"; color: "#0F0F0F" }
             }
+            // The player page as the application root maps it.
+            Component { id: desktopPlayerPage; DesktopPlayerScreen {} }
+            Connections {
+                target: Navigator
+                function onPushRequested(page, properties) {
+                    if (page === Navigator.DesktopPlayer)
+                        pageStack.push(desktopPlayerPage, properties)
+                }
+                function onPopRequested() { pageStack.pop() }
+            }
         })", QUrl());
     m_root = qobject_cast<QQuickItem *>(component.create());
     if (!m_root) {

@@ -12,6 +12,7 @@
 #include <clocale>
 
 using namespace telvora::mpv;
+using telvora::PlayerError;
 
 namespace {
 

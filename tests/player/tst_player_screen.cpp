@@ -4,6 +4,7 @@
 #include "hls_fixture.h"
 #include "http_test_server.h"
 #include "engine/mpv_player.h"
+#include "engine/mpv_video_controller.h"
 #include "engine/mpv_video_item.h"
 #include "player_page_fixture.h"
 #include "video_pixels.h"
@@ -268,7 +269,8 @@ private slots:
         QVERIFY(logic->property("shown").toBool());
 
         // Space toggles play/pause.
-        mpv::MpvVideoController *controller = state->videoController();
+        auto *controller = qobject_cast<mpv::MpvVideoController *>(state->videoController());
+        QVERIFY(controller);
         QVERIFY(!controller->isPaused());
         QTest::keyClick(window, Qt::Key_Space);
         QTRY_VERIFY(controller->isPaused());

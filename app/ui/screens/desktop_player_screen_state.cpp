@@ -1,5 +1,6 @@
 #include "ui/screens/desktop_player_screen_state.h"
 
+#include "engine/mpv_player_backend.h"
 #include "platform/keep_awake.h"
 
 #include <QCoro/QCoroTimer>
@@ -21,9 +22,41 @@ void startWithoutWaiting(QCoro::Task<> task)
     Q_UNUSED(task);
 }
 
+QCoro::Task<> timerWait(std::chrono::milliseconds duration)
+{
+    co_await QCoro::sleepFor(duration);
+}
+
+std::shared_ptr<PlayerBackendFactory> &defaultPlayerFactory()
+{
+    static std::shared_ptr<PlayerBackendFactory> factory;
+    return factory;
+}
+
+DesktopPlayerScreenState::Wait &defaultWait()
+{
+    static DesktopPlayerScreenState::Wait wait;
+    return wait;
+}
+
 } // namespace
 
-DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent) : QObject(parent) {}
+DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent)
+    : QObject(parent),
+      m_playerFactory(defaultPlayerFactory() ? defaultPlayerFactory() : std::make_shared<mpv::MpvPlayerBackendFactory>()),
+      m_wait(defaultWait() ? defaultWait() : Wait(timerWait))
+{
+}
+
+void DesktopPlayerScreenState::setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory)
+{
+    defaultPlayerFactory() = std::move(factory);
+}
+
+void DesktopPlayerScreenState::setDefaultWait(Wait wait)
+{
+    defaultWait() = std::move(wait);
+}
 
 DesktopPlayerScreenState::~DesktopPlayerScreenState()
 {
@@ -72,14 +105,17 @@ QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
     // After each wait the page may be gone: `self` says whether this object
     // still exists, and mounted() whether its page is still shown. Once the
     // page has closed, the attempt changes nothing, creates no player and
-    // starts no fallback; the player it made was released by dispose.
+    // starts no fallback; the player it made was released by dispose. What
+    // the attempt needs after a wait is copied first, as the state may be gone.
     const QPointer<DesktopPlayerScreenState> self(this);
     const auto mounted = [&self] { return self && self->m_mounted; };
     const Channel channel = m_channel;
+    const std::shared_ptr<PlayerBackendFactory> factory = m_playerFactory;
+    const Wait wait = m_wait;
 
     // The player of the previous attempt goes first.
     if (m_isPlayerCreated) {
-        const std::shared_ptr<mpv::MpvPlayer> previous = m_player;
+        const std::shared_ptr<PlayerBackend> previous = m_player;
         std::optional<QString> releaseError;
         try {
             co_await previous->release();
@@ -95,20 +131,20 @@ QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
 
     QString error;
     try {
-        co_await QCoro::sleepFor(startDelay);
+        co_await wait(startDelay);
         if (!mounted())
             co_return;
         const QString address = (useFallback && channel.fallbackUrl() ? *channel.fallbackUrl() : channel.streamUrl()).toString();
         print(QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(channel.name(), address));
 
-        const std::shared_ptr<mpv::MpvPlayer> player = mpv::MpvPlayer::create();
+        const std::shared_ptr<PlayerBackend> player = factory->create(MediaSource{address});
         m_player = player;
         setPlayerCreated(true);
-        m_videoController = player->createVideoOutput();
+        m_videoController = player->videoOutput();
         emit videoControllerChanged();
 
         co_await player->setEngineProperty(QStringLiteral("hwdec"), QStringLiteral("auto"));
-        co_await player->open(address);
+        co_await player->open();
         co_await player->play();
         if (mounted())
             setFlags(false, true);

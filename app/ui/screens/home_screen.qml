@@ -5,15 +5,32 @@ import QtQuick.Layouts
 import Telvora
 
 // The main page's frame: top bar with the product name and the search button,
-// the body of the selected tab, and the bottom navigation with its four tabs.
+// the body, and the bottom navigation with its four tabs. The body is the
+// loading placeholder while the catalogue loads, then the error text on every
+// tab if the load failed, else the selected tab. The catalogue load starts
+// once, after the page's first frame.
 Page {
     id: page
     objectName: "homeScreen"
 
     readonly property var theme: AppTheme.darkTheme
-    property int currentIndex: 0
+    property alias currentIndex: homeState.currentIndex
+    readonly property alias homeState: homeState
+    // True while another page lies on top of this one.
+    readonly property bool covered: StackView.view !== null && StackView.status !== StackView.Active
     // Pressed by the search button; the search page connects here.
     signal searchRequested()
+
+    HomeScreenState {
+        id: homeState
+        appProvider: Providers.appProvider
+    }
+
+    function openPlayer(channel) {
+        PlayerScreenFactory.navigate(page, channel)
+    }
+
+    Component.onCompleted: homeState.loadAfterFirstFrame(page)
 
     background: Rectangle { color: page.theme.scaffoldBackground }
 
@@ -42,9 +59,65 @@ Page {
         }
     }
 
+    Loader {
+        id: body
+        objectName: "homeBody"
+        anchors.fill: parent
+        focus: true
+        // A new body for each state and tab: scroll positions and the carousel start afresh.
+        sourceComponent: homeState.isLoading ? loadingBody
+                         : homeState.error !== "" ? errorBody
+                         : homeState.currentIndex === 1 ? categoriesBody
+                         : homeState.currentIndex === 2 ? languagesBody
+                         : homeState.currentIndex === 3 ? aboutBody
+                         : homeBody
+    }
+
+    Component {
+        id: loadingBody
+        LoadingBlocks {}
+    }
+    Component {
+        id: errorBody
+        Item {
+            objectName: "errorBody"
+            Text {
+                objectName: "errorText"
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 32)
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: homeState.error
+                font: page.theme.bodyMedium.font
+                color: page.theme.bodyMedium.color
+            }
+        }
+    }
+    Component {
+        id: homeBody
+        HomeContent {
+            state: homeState
+            covered: page.covered
+            focus: true
+            onChannelTapped: (channel) => page.openPlayer(channel)
+        }
+    }
+    Component {
+        id: categoriesBody
+        Item { objectName: "categoriesTab" }
+    }
+    Component {
+        id: languagesBody
+        Item { objectName: "languagesTab" }
+    }
+    Component {
+        id: aboutBody
+        Item { objectName: "aboutTab" }
+    }
+
     footer: BottomNavigation {
         objectName: "bottomNavigation"
-        currentIndex: page.currentIndex
-        onTabSelected: (index) => page.currentIndex = index
+        currentIndex: homeState.currentIndex
+        onTabSelected: (index) => homeState.currentIndex = index
     }
 }

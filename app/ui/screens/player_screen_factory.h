@@ -1,13 +1,11 @@
 #pragma once
 
 #include "catalogue/models/channel_model.h"
+#include "ui/navigation/navigator.h"
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QUrl>
 #include <QVariantMap>
-
-class QQuickItem;
 
 namespace telvora {
 
@@ -18,10 +16,10 @@ class PlayerScreenFactory : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    // A player page description: the page to make and what it is made with.
+    // A player page description: which page to open and what it is made with.
     // The page stack makes the page (and with it its state and player) once.
     struct Screen {
-        QUrl page;
+        Navigator::Page page;
         QVariantMap properties;
     };
 
@@ -30,13 +28,10 @@ public:
     // The engine player page for the channel.
     static Screen create(const Channel &channel);
 
-    // Pushes the player page for the channel on the page stack that encloses
-    // the context (an item of the calling page, or the stack itself) and
+    // Asks the navigator of the context's QML engine (the context being an
+    // item of the calling page) to push the player page for the channel, and
     // returns at once: the page plays, or shows its error, on its own.
     Q_INVOKABLE static void navigate(QObject *context, const telvora::Channel &channel);
-
-    // The page stack that holds the context, or null.
-    static QQuickItem *enclosingPageStack(QObject *context);
 };
 
 } // namespace telvora

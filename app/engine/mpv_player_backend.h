@@ -1,0 +1,43 @@
+#pragma once
+// The engine player page's backend: one libmpv player behind the player
+// interface, for one address.
+
+#include "engine/player_backend.h"
+
+#include <memory>
+
+namespace telvora::mpv {
+
+class MpvPlayer;
+
+class MpvPlayerBackend final : public PlayerBackend {
+    Q_OBJECT
+public:
+    // Starts a libmpv player with the default configuration; throws
+    // PlayerError when libmpv cannot start one.
+    explicit MpvPlayerBackend(const MediaSource &source);
+    ~MpvPlayerBackend() override;
+
+    // The player's MpvVideoController, made on the first call.
+    QObject *videoOutput() override;
+
+    QCoro::Task<> setEngineProperty(const QString &name, const QString &value) override;
+    QCoro::Task<> open() override;
+    QCoro::Task<> play() override;
+    QCoro::Task<> release() override;
+
+    const std::shared_ptr<MpvPlayer> &player() const { return m_player; }
+
+private:
+    std::shared_ptr<MpvPlayer> m_player;
+    QString m_address;
+    bool m_opened = false;
+};
+
+// Makes libmpv players.
+class MpvPlayerBackendFactory final : public PlayerBackendFactory {
+public:
+    std::shared_ptr<PlayerBackend> create(const MediaSource &source) override;
+};
+
+} // namespace telvora::mpv

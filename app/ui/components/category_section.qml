@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import Telvora
+
+// One category of the home page: its heading ("Others" for the empty
+// category) with a "See all" label that does nothing, and a sideways row of
+// channel cards, 180 high, whose cards are made as they come into view.
+// Left and right move between the cards, Enter opens the focused one.
+FocusScope {
+    id: section
+    required property string title
+    required property ChannelListModel channels
+    signal channelTapped(channel channel)
+
+    readonly property var theme: AppTheme.darkTheme
+    property alias row: cards
+
+    implicitHeight: heading.height + 8 + cards.height + 16
+
+    Item {
+        id: heading
+        objectName: "sectionHeading"
+        anchors { left: parent.left; right: parent.right; leftMargin: 16; rightMargin: 16 }
+        height: Math.max(titleText.implicitHeight, seeAll.implicitHeight)
+        Text {
+            id: titleText
+            objectName: "sectionTitle"
+            anchors { left: parent.left; right: seeAll.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+            text: section.title
+            font: section.theme.titleMedium.font
+            color: section.theme.titleMedium.color
+            elide: Text.ElideRight
+        }
+        Text {
+            id: seeAll
+            objectName: "seeAll"
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            text: "See all"
+            color: section.theme.primary
+            font.pixelSize: 12
+        }
+    }
+
+    ListView {
+        id: cards
+        objectName: "categoryRow"
+        anchors { left: parent.left; right: parent.right; top: heading.bottom; topMargin: 8 }
+        height: 180
+        orientation: ListView.Horizontal
+        leftMargin: 16
+        rightMargin: 4
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        model: section.channels
+        focus: true
+        keyNavigationEnabled: true
+        activeFocusOnTab: true
+        reuseItems: true
+        // channel comes from the model's role of that name.
+        delegate: ChannelCard {
+            id: card
+            height: ListView.view.height
+            focus: ListView.isCurrentItem
+            onTap: section.channelTapped(card.channel)
+        }
+    }
+}

@@ -1,0 +1,151 @@
+import QtQuick
+import QtQuick.Controls
+import Telvora
+
+// The tile of one channel: its logo, name and category. In a row it is 140
+// wide plus a 12-unit right margin and as high as the row; given a size (a grid
+// cell) it fills it, less the right margin. A tap, a click or Enter/Space while
+// focused emits tap() once.
+AbstractButton {
+    id: card
+    required property channel channel
+    signal tap()
+
+    readonly property var theme: AppTheme.darkTheme
+    readonly property int cardWidth: 140
+    readonly property int rightMargin: 12
+    readonly property int radius: 12
+    readonly property string logoUrl: channel.logoUrl
+    // What shows in the logo area: "icon", "placeholder" or "logo".
+    readonly property string logoState: logoUrl === "" || logo.status === Image.Error
+                                        ? "icon" : logo.status === Image.Ready ? "logo" : "placeholder"
+
+    implicitWidth: cardWidth + rightMargin
+    implicitHeight: 180
+    padding: 0
+    rightPadding: rightMargin // the right margin stays empty
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Accessible.name: channel.name
+
+    onClicked: card.tap()
+    Keys.onReturnPressed: card.tap()
+    Keys.onEnterPressed: card.tap()
+
+    background: null
+    contentItem: Item {
+        id: box
+
+        BorderImage {
+            // black at 30 %, 4 units down, blur radius 8
+            x: -16; y: -16 + 4
+            width: box.width + 32; height: box.height + 32
+            border { left: 28; top: 28; right: 28; bottom: 28 }
+            source: "qrc:/telvora/images/card_shadow.png"
+        }
+
+        Rectangle {
+            id: surface
+            anchors.fill: parent
+            radius: card.radius
+            color: card.theme.card
+            border.width: card.visualFocus ? 2 : 0
+            border.color: card.theme.primary
+        }
+
+        Item {
+            id: logoArea
+            objectName: "logoArea"
+            anchors { left: parent.left; right: parent.right; top: parent.top; bottom: texts.top }
+            clip: true
+
+            // White at 5 %, top corners rounded, bottom corners square.
+            Rectangle {
+                anchors.fill: parent
+                anchors.bottomMargin: -card.radius
+                radius: card.radius
+                color: Qt.rgba(1, 1, 1, 0.05)
+            }
+
+            LightSweep {
+                id: placeholder
+                objectName: "logoPlaceholder"
+                anchors.fill: parent
+                baseColor: "#424242"
+                highlightColor: "#616161"
+                visible: opacity > 0
+                opacity: card.logoState === "placeholder" ? 1 : 0
+                Behavior on opacity {
+                    enabled: card.logoState === "logo"
+                    NumberAnimation { duration: 1000; easing.type: Easing.OutQuad }
+                }
+            }
+
+            Image {
+                id: logo
+                objectName: "logoImage"
+                anchors.fill: parent
+                source: card.logoUrl === "" ? "" : "image://logo/" + encodeURIComponent(card.logoUrl)
+                sourceSize: Qt.size(Math.ceil(card.cardWidth * Screen.devicePixelRatio),
+                                    Math.ceil(card.cardWidth * Screen.devicePixelRatio))
+                fillMode: Image.PreserveAspectFit
+                asynchronous: true
+                smooth: true
+                mipmap: false
+                opacity: card.logoState === "logo" ? 1 : 0
+                Behavior on opacity {
+                    enabled: card.logoState === "logo"
+                    NumberAnimation { duration: 500; easing.type: Easing.InQuad }
+                }
+            }
+
+            MaterialIcon {
+                objectName: "televisionIcon"
+                anchors.centerIn: parent
+                visible: card.logoState === "icon"
+                name: "tv"
+                size: 40
+                color: card.theme.grey
+            }
+
+            CornerCaps {
+                radius: card.radius
+                bottom: false
+                color: card.theme.scaffoldBackground
+            }
+        }
+
+        Column {
+            id: texts
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
+            spacing: 4
+            Text {
+                objectName: "channelName"
+                width: parent.width
+                text: card.channel.name
+                font: card.theme.titleMedium.fontWith(14, Font.Bold)
+                color: card.theme.titleMedium.color
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            Text {
+                objectName: "channelCategory"
+                width: parent.width
+                text: card.channel.category
+                font: card.theme.bodyMedium.fontWith(10, card.theme.bodyMedium.weight)
+                color: card.theme.grey
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+
+        // The press highlight, clipped to the card's corners.
+        Rectangle {
+            anchors.fill: parent
+            radius: card.radius
+            color: "white"
+            opacity: card.pressed ? 0.12 : card.hovered ? 0.04 : 0
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+        }
+    }
+}

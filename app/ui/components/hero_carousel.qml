@@ -1,0 +1,105 @@
+import QtQuick
+import Telvora
+
+// The banner carousel: one slide per featured channel, 220 high, each page 0.9
+// of the width so the neighbours' edges show, endless both ways. It moves on to
+// the next page every 5 seconds (800 ms, fast out, slow in); a press holds it,
+// and while `covered` it stays put. The centre page is shown at full size and
+// the pages beside it smaller. Slides can be dragged sideways and snap to a page.
+Item {
+    id: carousel
+    objectName: "heroCarousel"
+    required property ChannelListModel model
+    // Another page lies over the one that shows the carousel.
+    property bool covered: false
+    property alias currentIndex: view.currentIndex
+    property alias state: paging
+    signal channelTapped(channel channel)
+
+    readonly property real pageWidth: width * 0.9
+
+    implicitHeight: 220
+
+    CarouselState {
+        id: paging
+        count: view.count
+        covered: carousel.covered
+        pressed: pressWatch.active || view.dragging
+        onAdvance: {
+            if (view.moving || step.running)
+                return;
+            step.from = view.offset;
+            step.to = view.offset - 1;
+            step.restart();
+        }
+    }
+
+    PathView {
+        id: view
+        objectName: "carouselView"
+        anchors.fill: parent
+        model: carousel.model
+        clip: true
+        pathItemCount: 3
+        preferredHighlightBegin: 0.5
+        preferredHighlightEnd: 0.5
+        highlightRangeMode: PathView.StrictlyEnforceRange
+        snapMode: PathView.SnapOneItem
+        highlightMoveDuration: paging.animationDuration
+        maximumFlickVelocity: 4000
+        focus: true
+        Keys.onLeftPressed: decrementCurrentIndex()
+        Keys.onRightPressed: incrementCurrentIndex()
+
+        path: Path {
+            startX: view.width / 2 - carousel.pageWidth * 1.5
+            startY: view.height / 2
+            PathAttribute { name: "pageScale"; value: 1 - CarouselState.enlargeFactor }
+            PathLine { x: view.width / 2; y: view.height / 2 }
+            PathAttribute { name: "pageScale"; value: 1.0 }
+            PathLine { x: view.width / 2 + carousel.pageWidth * 1.5; y: view.height / 2 }
+            PathAttribute { name: "pageScale"; value: 1 - CarouselState.enlargeFactor }
+        }
+
+        delegate: Item {
+            id: page
+            required property var channel
+            required property int index
+            width: carousel.pageWidth
+            height: view.height
+            scale: PathView.pageScale === undefined ? 1 : PathView.pageScale
+            z: scale
+
+            BannerSlide {
+                objectName: "slide_" + page.index
+                anchors.fill: parent
+                anchors.leftMargin: 5
+                anchors.rightMargin: 5
+                channel: page.channel
+                focus: PathView.isCurrentItem
+                onTap: carousel.channelTapped(page.channel)
+            }
+        }
+    }
+
+    NumberAnimation {
+        id: step
+        target: view
+        property: "offset"
+        duration: paging.animationDuration
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: paging.animationCurve
+    }
+
+    // Above the slides, so it sees every press on the carousel first; its
+    // grab is passive, so the press still reaches the slide or the drag.
+    Item {
+        anchors.fill: parent
+        PointHandler {
+            id: pressWatch
+            target: null
+        }
+    }
+
+    Component.onCompleted: paging.start()
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls
+import Telvora
+
+// The home tab: "No channels found" for an empty catalogue; otherwise a
+// vertical list that bounces at its ends, holding the featured carousel (when
+// there are featured channels), a 20-unit gap and one row per category.
+// Up and down move between the rows.
+FocusScope {
+    id: content
+    objectName: "homeContent"
+    required property HomeScreenState state
+    property bool covered: false
+    signal channelTapped(channel channel)
+
+    Text {
+        objectName: "noChannels"
+        anchors.centerIn: parent
+        visible: content.state.isEmpty
+        text: "No channels found"
+        font: AppTheme.darkTheme.bodyMedium.font
+        color: AppTheme.darkTheme.bodyMedium.color
+    }
+
+    ListView {
+        id: rows
+        objectName: "homeRows"
+        anchors.fill: parent
+        visible: !content.state.isEmpty
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        model: content.state.isEmpty ? null : content.state.categories
+        focus: true
+        keyNavigationEnabled: true
+        cacheBuffer: 400
+
+        header: Column {
+            width: rows.width
+            Loader {
+                objectName: "carouselSlot"
+                width: parent.width
+                active: content.state.featured.count > 0
+                visible: active
+                sourceComponent: HeroCarousel {
+                    model: content.state.featured
+                    covered: content.covered
+                    onChannelTapped: (channel) => content.channelTapped(channel)
+                }
+            }
+            Item { objectName: "carouselGap"; width: 1; height: 20 }
+        }
+
+        // title and channels come from the model's roles of the same names.
+        delegate: CategorySection {
+            objectName: "section_" + title
+            width: ListView.view.width
+            focus: ListView.isCurrentItem
+            onChannelTapped: (channel) => content.channelTapped(channel)
+        }
+    }
+}
