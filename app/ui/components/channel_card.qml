@@ -110,7 +110,7 @@ AbstractButton {
 
             CornerCaps {
                 radius: card.radius
-                bottom: false
+                roundBottom: false
                 color: card.theme.scaffoldBackground
             }
         }

@@ -9,12 +9,12 @@ Item {
     id: caps
     property real radius: 12
     property color color: "#0F0F0F"
-    property bool bottom: true // false: only the top corners are rounded
+    property bool roundBottom: true // false: only the top corners are rounded
 
     anchors.fill: parent
 
     Repeater {
-        model: caps.bottom ? 4 : 2
+        model: caps.roundBottom ? 4 : 2
         delegate: Shape {
             required property int index
             readonly property bool right: index % 2 === 1
