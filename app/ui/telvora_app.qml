@@ -29,11 +29,31 @@ Item {
     function pageComponent(page) {
         switch (page) {
         case Navigator.DesktopPlayer: return desktopPlayerPage
+        case Navigator.Search: return searchPage
+        case Navigator.LanguageDetail: return languageDetailPage
         }
         return null
     }
 
     Component { id: desktopPlayerPage; DesktopPlayerScreen {} }
+    Component { id: searchPage; SearchScreen {} }
+    Component { id: languageDetailPage; LanguageDetailScreen {} }
+
+    // The search opens from the home page's search button, and from the keyboard
+    // with Ctrl+F or "/" wherever the home page is showing (a text field keeps
+    // its "/" for itself).
+    readonly property bool homeShowing: stack.currentItem !== null && stack.currentItem.objectName === "homeScreen"
+                                        && !stack.busy
+    Connections {
+        target: stack.currentItem
+        ignoreUnknownSignals: true
+        function onSearchRequested() { Navigator.push(Navigator.Search) }
+    }
+    Shortcut {
+        sequences: [StandardKey.Find, "/"]
+        enabled: root.homeShowing
+        onActivated: Navigator.push(Navigator.Search)
+    }
 
     Connections {
         target: Navigator

@@ -3,6 +3,7 @@
 #include "run_task.h"
 
 #include "catalogue/providers/app_provider.h"
+#include "ui/navigation/navigator.h"
 #include "ui/providers/provider_layer.h"
 #include "ui/utils/ui_binding.h"
 
@@ -21,26 +22,26 @@ PagesFixture::PagesFixture()
     m_window->resize(800, 600);
     m_window->setColor(QColor(0xFF0F0F0F));
     QQmlComponent component(m_engine.get());
+    // The application's root with its page mapping and shortcuts, its splash
+    // replaced at once by a stand-in for the home page that holds one tab body.
     component.setData(R"(
         import QtQuick
         import QtQuick.Controls
         import Telvora
-        Item {
-            function push(url, properties) { return pageStack.push(url, properties, StackView.Immediate) }
+        TelvoraApp {
+            id: app
             function showTab(typeName) {
-                return Qt.createQmlObject("import Telvora\n" + typeName + " { anchors.fill: parent }", tabArea)
+                return Qt.createQmlObject("import Telvora\n" + typeName + " { anchors.fill: parent; focus: true }",
+                                          pages.currentItem.contentItem)
             }
-            StackView {
-                id: pageStack
-                objectName: "pageStack"
-                anchors.fill: parent
-                focus: true
-                initialItem: Page {
-                    objectName: "homeStandIn"
+            Component {
+                id: homeStandIn
+                Page {
+                    objectName: "homeScreen"
                     background: Rectangle { color: "#0F0F0F" }
-                    Item { id: tabArea; objectName: "tabArea"; anchors.fill: parent }
                 }
             }
+            Component.onCompleted: pages.replace(null, homeStandIn, {}, StackView.Immediate)
         })", QUrl());
     m_root = qobject_cast<QQuickItem *>(component.create());
     if (!m_root) {
@@ -50,7 +51,7 @@ PagesFixture::PagesFixture()
     m_root->setParentItem(m_window->contentItem());
     m_root->setSize(QSizeF(800, 600));
     m_stack = m_root->findChild<QQuickItem *>(QStringLiteral("pageStack"));
-    m_home = m_root->findChild<QQuickItem *>(QStringLiteral("homeStandIn"));
+    m_home = currentPage();
 }
 
 PagesFixture::~PagesFixture()
@@ -108,20 +109,21 @@ QQuickItem *PagesFixture::showTab(const QString &typeName)
     return m_tab;
 }
 
-QQuickItem *PagesFixture::push(const QString &screenFile, const QVariantMap &properties)
+Navigator *PagesFixture::navigator() const
 {
-    QVariant page;
-    QMetaObject::invokeMethod(m_root, "push", Q_RETURN_ARG(QVariant, page),
-                              Q_ARG(QVariant, QStringLiteral("qrc:/qt-project.org/imports/Telvora/screens/") + screenFile),
-                              Q_ARG(QVariant, properties));
-    return page.value<QQuickItem *>();
+    return Navigator::of(m_root);
+}
+
+QQuickItem *PagesFixture::push(Navigator::Page page, const QVariantMap &properties)
+{
+    navigator()->push(page, properties);
+    waitUntilSettled();
+    return currentPage();
 }
 
 QQuickItem *PagesFixture::openSearch()
 {
-    QQuickItem *page = push(QStringLiteral("search_screen.qml"));
-    waitUntilSettled();
-    return page;
+    return push(Navigator::Page::Search);
 }
 
 bool PagesFixture::waitUntilSettled()

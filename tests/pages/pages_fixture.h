@@ -2,7 +2,10 @@
 
 #include "loopback_catalogue.h"
 
+#include "ui/navigation/navigator.h"
+
 #include <QByteArray>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,9 +15,10 @@ namespace telvora {
 class AppProvider;
 }
 
-// A window with the application's page stack over a stand-in home page, and a
-// catalogue that loads its playlist from a local server: what the browsing
-// pages need around them. A tab body is shown inside the home stand-in.
+// A window with the application's root (its page stack, page mapping and
+// shortcuts) over a stand-in home page, and a catalogue that loads its
+// playlist from a local server: what the browsing pages need around them. A
+// tab body is shown inside the home stand-in.
 class PagesFixture {
 public:
     PagesFixture();
@@ -36,8 +40,9 @@ public:
 
     // Shows a tab body ("CategoriesScreen", ...) inside the home stand-in; returns it.
     QQuickItem *showTab(const QString &typeName);
-    // Pushes a page of the Telvora module by its file below screens/, with properties.
-    QQuickItem *push(const QString &screenFile, const QVariantMap &properties = {});
+    telvora::Navigator *navigator() const;
+    // Opens a page through the navigator and waits for it to show; gives the page on top.
+    QQuickItem *push(telvora::Navigator::Page page, const QVariantMap &properties = {});
     // Opens the search page the way the home page's search button does.
     QQuickItem *openSearch();
     // Waits until the page stack has finished moving.
@@ -51,7 +56,7 @@ private:
     QQuickItem *m_root = nullptr;
     QQuickItem *m_stack = nullptr;
     QQuickItem *m_home = nullptr;
-    QQuickItem *m_tab = nullptr;
+    QPointer<QQuickItem> m_tab;
 };
 
 // "#EXTINF" entries: id, name, category (nullptr leaves the attribute out).

@@ -55,11 +55,12 @@ Column {
             model: block.channels
             delegate: ChannelGridCell {
                 required property var modelData
+                objectName: "channelCard"
                 width: block.cellWidth
                 height: block.cellHeight
                 channel: modelData
                 navigationScope: block.navigationScope
-                onActivated: block.channelActivated(modelData)
+                onTap: block.channelActivated(modelData)
             }
         }
     }

@@ -1,46 +1,18 @@
 import QtQuick
 import Telvora
 
-// A channel card in a grid cell that can also be reached with the keyboard:
-// Tab or the arrows bring it the focus (arrows move `columns` places up and
-// down), Enter or Space open it like a tap, and the focused cell is scrolled
-// into view and ringed in the accent colour.
-Item {
+// A channel card in a grid that the arrows move through: left and right go to
+// the neighbouring card, up and down `columns` cards back or on, all inside
+// `navigationScope`; the focused card is scrolled into view. Tab, Enter and
+// Space work as on every card.
+ChannelCard {
     id: cell
-    required property var channel
     property int columns: 2
-    // The item inside which the arrows move the focus.
     property Item navigationScope: parent
-    signal activated()
 
-    activeFocusOnTab: true
-    Accessible.role: Accessible.Button
-    Accessible.name: channel.name
-
-    Keys.onReturnPressed: cell.activated()
-    Keys.onEnterPressed: cell.activated()
-    Keys.onSpacePressed: cell.activated()
     Keys.onLeftPressed: KeyboardNavigation.moveFocus(cell, -1, navigationScope)
     Keys.onRightPressed: KeyboardNavigation.moveFocus(cell, 1, navigationScope)
     Keys.onUpPressed: KeyboardNavigation.moveFocus(cell, -columns, navigationScope)
     Keys.onDownPressed: KeyboardNavigation.moveFocus(cell, columns, navigationScope)
     onActiveFocusChanged: if (activeFocus) KeyboardNavigation.ensureVisible(cell)
-
-    ChannelCard {
-        objectName: "channelCard"
-        anchors.fill: parent
-        channel: cell.channel
-        onTap: cell.activated()
-    }
-
-    // The card keeps a margin of 12 on its right; the ring follows the card.
-    Rectangle {
-        anchors.fill: parent
-        anchors.rightMargin: 12
-        radius: 12
-        color: "transparent"
-        border.color: AppTheme.darkTheme.primary
-        border.width: 2
-        visible: cell.activeFocus
-    }
 }

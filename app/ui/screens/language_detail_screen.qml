@@ -26,6 +26,7 @@ Page {
     background: Rectangle { color: page.theme.scaffoldBackground }
     Keys.onEscapePressed: page.close()
     Keys.onBackPressed: page.close()
+    // The first card takes the focus when the page opens.
     StackView.onActivated: grid.forceActiveFocus()
 
     header: ToolBar {
@@ -64,14 +65,11 @@ Page {
         model: page.channels
         cellWidth: page.cardWidth + 10
         cellHeight: page.cardHeight + 10
+        // Keeps the next rows made so the arrows can reach into them.
+        cacheBuffer: 2 * cellHeight
         boundsBehavior: Flickable.DragAndOvershootBounds
-        keyNavigationEnabled: true
-        highlightFollowsCurrentItem: false
-        currentIndex: 0
+        keyNavigationEnabled: false
         ScrollBar.vertical: ScrollBar {}
-        Keys.onReturnPressed: if (currentIndex >= 0) page.openPlayer(page.channels[currentIndex])
-        Keys.onEnterPressed: if (currentIndex >= 0) page.openPlayer(page.channels[currentIndex])
-        Keys.onSpacePressed: if (currentIndex >= 0) page.openPlayer(page.channels[currentIndex])
 
         delegate: Item {
             id: cell
@@ -79,21 +77,14 @@ Page {
             required property int index
             width: GridView.view.cellWidth
             height: GridView.view.cellHeight
-            ChannelCard {
+            ChannelGridCell {
                 objectName: "channelCard"
                 width: page.cardWidth
                 height: page.cardHeight
                 channel: cell.modelData
+                navigationScope: grid
+                focus: cell.index === 0
                 onTap: page.openPlayer(cell.modelData)
-            }
-            Rectangle {
-                width: page.cardWidth - 12
-                height: page.cardHeight
-                radius: 12
-                color: "transparent"
-                border.color: page.theme.primary
-                border.width: 2
-                visible: cell.GridView.isCurrentItem && grid.activeFocus
             }
         }
     }

@@ -15,12 +15,11 @@ Page {
     readonly property var theme: AppTheme.darkTheme
     property alias delegate: search
 
-    // Closes the search page: the page stack pops it.
-    function close() { StackView.view.pop() }
+    function close() { Navigator.pop() }
+    // The search closes first, so the player opens on the page that opened the search.
     function openResult(channel) {
-        const stack = StackView.view
-        stack.pop()
-        PlayerScreenFactory.navigate(stack, channel)
+        Navigator.pop()
+        PlayerScreenFactory.navigate(page, channel)
     }
 
     ChannelSearchDelegate {
