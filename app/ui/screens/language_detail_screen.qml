@@ -71,7 +71,7 @@ Page {
         keyNavigationEnabled: false
         ScrollBar.vertical: ScrollBar {}
 
-        delegate: Item {
+        delegate: FocusScope {
             id: cell
             required property var modelData
             required property int index
