@@ -9,9 +9,26 @@ namespace telvora::search {
 
 namespace {
 
-bool isAscii(QStringView text)
+// Simple case folding of one UTF-16 unit, ASCII inline. A surrogate stays as
+// it is: characters outside the basic plane keep their case.
+inline char16_t foldUnit(char16_t unit)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (unit < 0x80)
+        return unit >= u'A' && unit <= u'Z' ? char16_t(unit + 32) : unit;
+    if (QChar::isSurrogate(unit))
+        return unit;
+    return char16_t(QChar::toCaseFolded(char32_t(unit)));
+}
+
+void appendMatchingForm(std::u16string &out, QStringView text)
+{
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    // ASCII is already composed; composing other text returns it without a copy when it already is.
+    const QString composed = ascii ? QString() : QString::fromRawData(text.data(), text.size())
+                                                       .normalized(QString::NormalizationForm_C);
+    const QStringView source = ascii ? text : QStringView(composed);
+    for (QChar c : source)
+        out.push_back(foldUnit(c.unicode()));
 }
 
 struct ViewHash {
@@ -38,40 +55,63 @@ QList<Channel> uniqueChannels(const QList<Channel> &featured, const QList<Channe
     return unique;
 }
 
-TextMatcher::TextMatcher(QStringView query)
-    : m_query(query.toString().normalized(QString::NormalizationForm_C)), m_queryIsAscii(isAscii(m_query))
+std::u16string matchingForm(QStringView text)
 {
+    std::u16string form;
+    appendMatchingForm(form, text);
+    return form;
 }
 
-bool TextMatcher::foundIn(QStringView text) const
+SearchCatalogue::SearchCatalogue(const QList<Channel> &featured, const QList<Channel> &channels)
+    : m_channels(uniqueChannels(featured, channels))
 {
-    // Qt's case-insensitive search folds the case of both sides, character by character.
-    if (isAscii(text)) {
-        // ASCII text is already composed; a query with other letters can still
-        // fold onto ASCII ones (the Kelvin sign onto k), so it is not ruled out.
-        return text.contains(m_query, Qt::CaseInsensitive);
+    m_nameStart.reserve(m_channels.size() + 1);
+    m_categoryStart.reserve(m_channels.size());
+    m_categoryId.reserve(m_channels.size());
+    std::unordered_map<QStringView, int, ViewHash> categoryIds;
+    for (const Channel &channel : std::as_const(m_channels)) {
+        m_nameStart.push_back(qsizetype(m_text.size()));
+        appendMatchingForm(m_text, channel.name());
+        m_categoryStart.push_back(qsizetype(m_text.size()));
+        appendMatchingForm(m_text, channel.category());
+        const auto [it, isNew] = categoryIds.try_emplace(channel.category(), int(m_categories.size()));
+        if (isNew)
+            m_categories.append(channel.category().toString());
+        m_categoryId.push_back(it->second);
     }
-    // Composing returns the text itself, without a copy, when it is already composed.
-    const QString composed = QString::fromRawData(text.data(), text.size()).normalized(QString::NormalizationForm_C);
-    return composed.contains(m_query, Qt::CaseInsensitive);
+    m_nameStart.push_back(qsizetype(m_text.size()));
 }
 
-SearchResult searchChannels(const QList<Channel> &channels, QStringView query)
+bool SearchCatalogue::spanContains(qsizetype begin, qsizetype end, const std::u16string &needle) const
+{
+    const qsizetype length = qsizetype(needle.size());
+    const char16_t first = needle.front();
+    const char16_t *text = m_text.data();
+    for (qsizetype at = begin; at + length <= end; ++at) {
+        if (text[at] == first && std::char_traits<char16_t>::compare(text + at + 1, needle.data() + 1, length - 1) == 0)
+            return true;
+    }
+    return false;
+}
+
+SearchResult SearchCatalogue::search(QStringView query) const
 {
     SearchResult result;
-    const TextMatcher matcher(query);
-    if (matcher.isEmpty())
+    if (query.isEmpty())
         return result;
-    // The keys view the categories of the channels, which outlive this call.
-    std::unordered_map<QStringView, qsizetype, ViewHash> groupIndex;
-    for (const Channel &channel : channels) {
-        if (!matcher.foundIn(channel.name()) && !matcher.foundIn(channel.category()))
+    const std::u16string needle = matchingForm(query);
+    std::vector<int> groupOfCategory(m_categories.size(), -1);
+    for (int i = 0; i < int(m_channels.size()); ++i) {
+        if (!spanContains(m_nameStart[i], m_categoryStart[i], needle)
+            && !spanContains(m_categoryStart[i], m_nameStart[i + 1], needle))
             continue;
         ++result.matchCount;
-        const auto [it, isNew] = groupIndex.try_emplace(channel.category(), result.groups.size());
-        if (isNew)
-            result.groups.append(ChannelGroup{channel.category().toString(), {}});
-        result.groups[it->second].channels.append(channel);
+        int &group = groupOfCategory[m_categoryId[i]];
+        if (group < 0) {
+            group = int(result.groups.size());
+            result.groups.push_back({m_categoryId[i], {}});
+        }
+        result.groups[group].channels.push_back(i);
     }
     return result;
 }

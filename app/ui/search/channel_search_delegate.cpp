@@ -13,9 +13,9 @@ void ChannelSearchDelegate::setProvider(AppProvider *provider)
     disconnect(m_providerConnection);
     m_provider = provider;
     if (provider)
-        m_providerConnection = connect(provider, &ChangeNotifier::changed, this, &ChannelSearchDelegate::rebuildBody);
+        m_providerConnection = connect(provider, &ChangeNotifier::changed, this, &ChannelSearchDelegate::catalogueChanged);
     emit providerChanged();
-    rebuildBody();
+    catalogueChanged();
 }
 
 void ChannelSearchDelegate::setQuery(const QString &query)
@@ -46,17 +46,25 @@ void ChannelSearchDelegate::setMode(Mode mode)
     emit modeChanged();
 }
 
+void ChannelSearchDelegate::catalogueChanged()
+{
+    m_catalogue.reset();
+    rebuildBody();
+}
+
 void ChannelSearchDelegate::rebuildBody()
 {
     search::SearchResult result;
     if (!m_query.isEmpty() && m_provider) {
-        const QList<Channel> candidates = search::uniqueChannels(m_provider->featuredChannels(), m_provider->channels());
-        result = search::searchChannels(candidates, m_query);
+        if (!m_catalogue)
+            m_catalogue = std::make_shared<const search::SearchCatalogue>(m_provider->featuredChannels(),
+                                                                         m_provider->channels());
+        result = m_catalogue->search(m_query);
     }
     m_body = m_query.isEmpty() ? Body::EmptyQuery : result.matchCount == 0 ? Body::NoMatch : Body::ResultList;
     m_matchCount = result.matchCount;
     m_countLine = result.matchCount > 0 ? search::countLine(result.matchCount) : QString();
-    m_results.setResult(result);
+    m_results.setResult(m_catalogue, result);
     emit bodyChanged();
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <memory>
 
 namespace telvora {
 
@@ -59,9 +60,12 @@ signals:
 private:
     void setMode(Mode mode);
     void rebuildBody();
+    void catalogueChanged();
 
     QPointer<AppProvider> m_provider;
     QMetaObject::Connection m_providerConnection;
+    // Prepared again on every notification of the catalogue, made on first need.
+    std::shared_ptr<const search::SearchCatalogue> m_catalogue;
     QString m_query;
     Mode m_mode = Mode::Suggestions;
     Body m_body = Body::EmptyQuery;

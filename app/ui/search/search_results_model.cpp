@@ -2,18 +2,20 @@
 
 namespace telvora {
 
-void SearchResultsModel::setResult(const search::SearchResult &result)
+void SearchResultsModel::setResult(std::shared_ptr<const search::SearchCatalogue> catalogue,
+                                   const search::SearchResult &result)
 {
     beginResetModel();
+    m_catalogue = std::move(catalogue);
     m_entries.clear();
     if (result.matchCount > 0) {
         m_entries.reserve(1 + result.matchCount + 2 * result.groups.size());
-        m_entries.append({EntryKind::CountLine, search::countLine(result.matchCount), {}});
-        for (const ChannelGroup &group : result.groups) {
-            m_entries.append({EntryKind::Heading, search::groupHeading(group.category), {}});
-            for (const Channel &channel : group.channels)
-                m_entries.append({EntryKind::Row, {}, channel});
-            m_entries.append({EntryKind::Gap, {}, {}});
+        m_entries.push_back({EntryKind::CountLine, result.matchCount});
+        for (const search::SearchGroup &group : result.groups) {
+            m_entries.push_back({EntryKind::Heading, group.categoryId});
+            for (int channel : group.channels)
+                m_entries.push_back({EntryKind::Row, channel});
+            m_entries.push_back({EntryKind::Gap, 0});
         }
     }
     endResetModel();
@@ -33,9 +35,13 @@ QVariant SearchResultsModel::data(const QModelIndex &index, int role) const
     case KindRole:
         return QVariant::fromValue(entry.kind);
     case TextRole:
-        return entry.text;
+        if (entry.kind == EntryKind::CountLine)
+            return search::countLine(entry.value);
+        if (entry.kind == EntryKind::Heading)
+            return search::groupHeading(m_catalogue->category(entry.value));
+        return QString();
     case ChannelRole:
-        return QVariant::fromValue(entry.channel);
+        return QVariant::fromValue(channelAt(index.row()));
     default:
         return {};
     }
@@ -50,7 +56,7 @@ int SearchResultsModel::nextRow(int from, int step) const
 {
     if (step == 0)
         return -1;
-    for (qsizetype i = qsizetype(from) + step; i >= 0 && i < m_entries.size(); i += step) {
+    for (qsizetype i = qsizetype(from) + step; i >= 0 && i < qsizetype(m_entries.size()); i += step) {
         if (m_entries[i].kind == EntryKind::Row)
             return int(i);
     }
@@ -59,12 +65,12 @@ int SearchResultsModel::nextRow(int from, int step) const
 
 Channel SearchResultsModel::channelAt(int index) const
 {
-    return isRow(index) ? m_entries[index].channel : Channel();
+    return isRow(index) ? m_catalogue->channel(m_entries[index].value) : Channel();
 }
 
 bool SearchResultsModel::isRow(int index) const
 {
-    return index >= 0 && index < m_entries.size() && m_entries[index].kind == EntryKind::Row;
+    return index >= 0 && index < int(m_entries.size()) && m_entries[index].kind == EntryKind::Row;
 }
 
 } // namespace telvora

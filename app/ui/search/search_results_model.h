@@ -5,6 +5,8 @@
 
 #include <QAbstractListModel>
 #include <QQmlEngine>
+#include <memory>
+#include <vector>
 
 namespace telvora {
 
@@ -22,7 +24,8 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void setResult(const search::SearchResult &result);
+    // Shows the result of a search over the catalogue, which the model keeps.
+    void setResult(std::shared_ptr<const search::SearchCatalogue> catalogue, const search::SearchResult &result);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -35,12 +38,13 @@ public:
     Q_INVOKABLE bool isRow(int index) const;
 
 private:
+    // value: the match count, a category id or a channel index, by kind.
     struct Entry {
         EntryKind kind;
-        QString text;
-        Channel channel;
+        int value;
     };
-    QList<Entry> m_entries;
+    std::shared_ptr<const search::SearchCatalogue> m_catalogue;
+    std::vector<Entry> m_entries;
 };
 
 } // namespace telvora
