@@ -41,7 +41,13 @@ PagesFixture::PagesFixture()
                     background: Rectangle { color: "#0F0F0F" }
                 }
             }
-            Component.onCompleted: pages.replace(null, homeStandIn, {}, StackView.Immediate)
+            function showHome(page) { pages.replace(null, page, {}, StackView.Immediate) }
+            Component.onCompleted: {
+                // The splash is made by the root itself, so the stack would not destroy it.
+                const splash = pages.currentItem
+                pages.replace(null, homeStandIn, {}, StackView.Immediate)
+                splash.destroy()
+            }
         })", QUrl());
     m_root = qobject_cast<QQuickItem *>(component.create());
     if (!m_root) {
@@ -49,7 +55,11 @@ PagesFixture::PagesFixture()
         return;
     }
     m_root->setParentItem(m_window->contentItem());
-    m_root->setSize(QSizeF(800, 600));
+    // The root fills the window, as the application's root does.
+    const auto fillWindow = [this] { m_root->setSize(m_window->size()); };
+    QObject::connect(m_window.get(), &QWindow::widthChanged, m_root, fillWindow);
+    QObject::connect(m_window.get(), &QWindow::heightChanged, m_root, fillWindow);
+    fillWindow();
     m_stack = m_root->findChild<QQuickItem *>(QStringLiteral("pageStack"));
     m_home = currentPage();
 }
@@ -93,6 +103,12 @@ AppProvider *PagesFixture::provider() const
 QQuickItem *PagesFixture::currentPage() const
 {
     return m_stack->property("currentItem").value<QQuickItem *>();
+}
+
+void PagesFixture::replaceHome(QQuickItem *page)
+{
+    QMetaObject::invokeMethod(m_root, "showHome", Q_ARG(QVariant, QVariant::fromValue<QObject *>(page)));
+    m_home = currentPage();
 }
 
 int PagesFixture::depth() const

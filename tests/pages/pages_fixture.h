@@ -37,6 +37,8 @@ public:
     QQuickItem *home() const { return m_home; }
     QQuickItem *currentPage() const;
     int depth() const;
+    // Puts the page in place of the home stand-in.
+    void replaceHome(QQuickItem *page);
 
     // Shows a tab body ("CategoriesScreen", ...) inside the home stand-in; returns it.
     QQuickItem *showTab(const QString &typeName);

@@ -50,6 +50,7 @@ ItemDelegate {
             spacing: 2
             Label {
                 objectName: "languageName"
+                Layout.fillWidth: true
                 text: row.language.name
                 color: "white"
                 font.pixelSize: 16
@@ -57,6 +58,7 @@ ItemDelegate {
             }
             Label {
                 objectName: "languageSecondLine"
+                Layout.fillWidth: true
                 text: row.language.secondLine
                 color: row.language.isComingSoon ? AppTheme.darkTheme.grey : "#4CAF50"
                 font.pixelSize: 12

@@ -26,6 +26,9 @@ Dialog {
     padding: 24
     topPadding: 16
 
+    // The window behind is dimmed with black at 54 %.
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.54) }
+
     background: Rectangle {
         color: "#1E1E1E"
         radius: 16
