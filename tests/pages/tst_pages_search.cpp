@@ -157,6 +157,35 @@ private slots:
         QVERIFY(clearButton()->isVisible());
     }
 
+    void aChangedQueryReplacesTheRowsOnScreen()
+    {
+        type(QStringLiteral("kids"));
+        QQuickItem *list = findItem(page, QStringLiteral("resultList"));
+        QTRY_VERIFY(findItem(list, QStringLiteral("rowName")));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(fixture->window(), Qt::Key_Backspace);
+        type(QStringLiteral("manorama"));
+        QCOMPARE(bodySummary(), QStringLiteral("2 channels found|Entertainment:Mazhavil Manorama HD|News:Manorama News"));
+        // What is on screen follows: headings and names of the new result, nothing of the old one.
+        QTRY_COMPARE(findItem(list, QStringLiteral("countLine"))->property("text").toString(),
+                     QStringLiteral("2 channels found"));
+        QStringList shown;
+        for (QQuickItem *item : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (!item->isVisible())
+                continue;
+            for (const char *name : {"groupHeading", "rowName"}) {
+                if (QQuickItem *text = findItem(item, QLatin1String(name)))
+                    shown << QStringLiteral("%1@%2").arg(text->property("text").toString()).arg(qRound(item->y()));
+            }
+        }
+        std::sort(shown.begin(), shown.end(), [](const QString &a, const QString &b) {
+            return a.section(u'@', 1).toInt() < b.section(u'@', 1).toInt();
+        });
+        for (QString &entry : shown)
+            entry = entry.section(u'@', 0, 0);
+        QCOMPARE(shown, (QStringList{"Entertainment", "Mazhavil Manorama HD", "News", "Manorama News"}));
+    }
+
     void showsTheCountLineAndRowsWithTheLiveBadge()
     {
         type(QStringLiteral("kids"));
@@ -213,6 +242,31 @@ private slots:
         QVERIFY(fixture->load(searchPlaylist()));
         QCOMPARE(bodySummary(), QStringLiteral("1 channel found|Kids:Kochu TV"));
         QVERIFY(shows("resultList"));
+    }
+
+    void opensFromTheKeyboardOnTheHomePage_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Ctrl+F") << QKeyCombination(Qt::ControlModifier, Qt::Key_F);
+        QTest::newRow("slash") << QKeyCombination(Qt::Key_Slash);
+    }
+    void opensFromTheKeyboardOnTheHomePage()
+    {
+        QFETCH(QKeyCombination, key);
+        QTest::keyClick(fixture->window(), Qt::Key_Escape);
+        QVERIFY(fixture->waitUntilSettled());
+        QCOMPARE(fixture->currentPage(), fixture->home());
+
+        QTest::keyClick(fixture->window(), key.key(), key.keyboardModifiers());
+        QVERIFY(fixture->waitUntilSettled());
+        page = fixture->currentPage();
+        QCOMPARE(page->objectName(), QStringLiteral("searchScreen"));
+        QVERIFY(field()->hasActiveFocus());
+        // On the search page the keys are the field's: no second search opens.
+        type(QStringLiteral("/"));
+        QTest::keyClick(fixture->window(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(fixture->depth(), 2);
+        QCOMPARE(delegate()->query(), QStringLiteral("/"));
     }
 
     void escapeAndTheBackButtonCloseTheSearch()

@@ -1,24 +1,57 @@
 #include "ui/search/search_results_model.h"
 
+#include <algorithm>
+
 namespace telvora {
 
 void SearchResultsModel::setResult(std::shared_ptr<const search::SearchCatalogue> catalogue,
                                    const search::SearchResult &result)
 {
-    beginResetModel();
-    m_catalogue = std::move(catalogue);
-    m_entries.clear();
+    std::vector<Entry> entries;
     if (result.matchCount > 0) {
-        m_entries.reserve(1 + result.matchCount + 2 * result.groups.size());
-        m_entries.push_back({EntryKind::CountLine, result.matchCount});
+        entries.reserve(1 + result.matchCount + 2 * result.groups.size());
+        entries.push_back({EntryKind::CountLine, result.matchCount});
         for (const search::SearchGroup &group : result.groups) {
-            m_entries.push_back({EntryKind::Heading, group.categoryId});
+            entries.push_back({EntryKind::Heading, group.categoryId});
             for (int channel : group.channels)
-                m_entries.push_back({EntryKind::Row, channel});
-            m_entries.push_back({EntryKind::Gap, 0});
+                entries.push_back({EntryKind::Row, channel});
+            entries.push_back({EntryKind::Gap, 0});
         }
     }
-    endResetModel();
+    if (catalogue != m_catalogue) {
+        beginResetModel();
+        m_catalogue = std::move(catalogue);
+        m_entries = std::move(entries);
+        endResetModel();
+        return;
+    }
+    // Over the same catalogue, the entries that stay where they were keep
+    // their rows on screen: only changed, added and removed entries are
+    // announced, so typing into a broad query does not remake the list.
+    const int oldCount = int(m_entries.size());
+    const int newCount = int(entries.size());
+    if (newCount < oldCount) {
+        beginRemoveRows({}, newCount, oldCount - 1);
+        m_entries.resize(newCount);
+        endRemoveRows();
+    }
+    int firstChanged = -1;
+    int lastChanged = -1;
+    for (int i = 0; i < std::min(oldCount, newCount); ++i) {
+        if (m_entries[i] == entries[i])
+            continue;
+        m_entries[i] = entries[i];
+        if (firstChanged < 0)
+            firstChanged = i;
+        lastChanged = i;
+    }
+    if (firstChanged >= 0)
+        emit dataChanged(index(firstChanged), index(lastChanged));
+    if (newCount > oldCount) {
+        beginInsertRows({}, oldCount, newCount - 1);
+        m_entries.insert(m_entries.end(), entries.begin() + oldCount, entries.end());
+        endInsertRows();
+    }
 }
 
 int SearchResultsModel::rowCount(const QModelIndex &parent) const

@@ -42,6 +42,7 @@ private:
     struct Entry {
         EntryKind kind;
         int value;
+        bool operator==(const Entry &) const = default;
     };
     std::shared_ptr<const search::SearchCatalogue> m_catalogue;
     std::vector<Entry> m_entries;
