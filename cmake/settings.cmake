@@ -15,6 +15,10 @@ set(TELVORA_FEATURED_FIFA_IMAGE "https://upload.wikimedia.org/wikipedia/en/thumb
 
 
 # Featured channels 2 to 10: stream, logo and banner addresses, in list order.
+# Only addresses seen in public channel data are used. Where no picture of a
+# channel is known the address is empty: an empty banner shows the channel's
+# logo faintly on the slide, an empty logo leaves the slide's gradient (an
+# address that does not exist would show a black slide instead).
 macro(telvora_featured_channel key stream logo banner)
     set(TELVORA_FEATURED_${key}_STREAM "${stream}" CACHE STRING "")
     set(TELVORA_FEATURED_${key}_LOGO "${logo}" CACHE STRING "")
@@ -23,38 +27,38 @@ endmacro()
 telvora_featured_channel(MAZHAVIL_MANORAMA_HD
     "https://cdn-7.pishow.tv/live/1129/master.m3u8"
     "https://i.imgur.com/fjgzW20.png"
-    "https://upload.wikimedia.org/wikipedia/commons/5/5e/Mazhavil_Manorama_HD_banner.png")
+    "")
 telvora_featured_channel(ASIANET_HD
     "http://217.20.112.199/asianet/index.m3u8"
-    "https://upload.wikimedia.org/wikipedia/en/0/0b/Asianet_HD_logo.png"
-    "https://upload.wikimedia.org/wikipedia/commons/3/3c/Asianet_HD_banner.jpg")
+    ""
+    "")
 telvora_featured_channel(MANORAMA_NEWS
     "https://mmtvnews1.akamaized.net/v1/master/673630b269b766886555eebfddd4f27f3de3ab50/mmtvNewsCampaign1/index.m3u8"
     "https://i.imgur.com/adjRrVx.png"
-    "https://upload.wikimedia.org/wikipedia/commons/8/8a/Manorama_News_banner.jpg")
+    "")
 telvora_featured_channel(MEDIA_ONE
     "https://cdn-3.pishow.tv/live/1481/master.m3u8"
     "https://i.imgur.com/oOb7d7R.png"
-    "https://upload.wikimedia.org/wikipedia/commons/2/2d/MediaOne_TV_banner.jpg")
+    "")
 telvora_featured_channel(TWENTY_FOUR_NEWS
     "https://segment.yuppcdn.net/110322/channel24/playlist.m3u8"
     "https://i.imgur.com/eS2fVDh.png"
-    "https://upload.wikimedia.org/wikipedia/commons/6/6f/Twenty_Four_News_banner.png")
+    "")
 telvora_featured_channel(ZEE_NEWS_MALAYALAM
     "https://d1vd9xhq6jlm48.cloudfront.net/out/v1/71fcc57c8fe74c5b938451bc2435a93e/index_4.m3u8"
     "https://i.imgur.com/MePj7ET.png"
-    "https://upload.wikimedia.org/wikipedia/commons/9/9c/Zee_Malayalam_News_banner.jpg")
+    "")
 telvora_featured_channel(SAFARI_TV
     "https://j78dp346yq5r-hls-live.5centscdn.com/safari/live.stream/playlist.m3u8"
     "https://i.imgur.com/dSOfYyh.png"
-    "https://upload.wikimedia.org/wikipedia/commons/1/1e/Safari_TV_banner.png")
+    "")
 telvora_featured_channel(NEWS_MALAYALAM_24X7
     "https://d18a8tqmogafg2.cloudfront.net/newsmalayalam/index.m3u8"
-    "https://upload.wikimedia.org/wikipedia/commons/4/47/News_Malayalam_24x7_logo.png"
-    "https://upload.wikimedia.org/wikipedia/commons/7/7b/News_Malayalam_24x7_banner.jpg")
+    ""
+    "")
 telvora_featured_channel(KCL_TV
     "https://kcltv.livebox.co.in/kclhls/live.m3u8"
-    "https://upload.wikimedia.org/wikipedia/commons/0/0f/KCL_TV_logo.png"
+    ""
     "https://images.unsplash.com/photo-1593784991095-a205069470b6")
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_settings.h.in ${CMAKE_BINARY_DIR}/generated/build_settings.h @ONLY)

@@ -2,6 +2,7 @@
 
 #include "platform/file_locations.h"
 #include "platform/keep_awake.h"
+#include "platform/local_database.h"
 #include "platform/url_launcher.h"
 
 #include <QDebug>
@@ -17,6 +18,7 @@ std::vector<PlatformFacilities::Step> PlatformFacilities::registrationSteps()
 {
     return {
         {QStringLiteral("file locations"), [](PlatformChannels *) { FileLocations::registerFacility(); }},
+        {QStringLiteral("local database"), [](PlatformChannels *) { LocalDatabase::registerFacility(); }},
         {QStringLiteral("url launcher"), [](PlatformChannels *c) { UrlLauncher::registerWith(c); }},
         {QStringLiteral("keep awake"), [](PlatformChannels *c) { KeepAwake::registerWith(c); }},
     };

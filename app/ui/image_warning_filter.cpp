@@ -13,7 +13,7 @@ QtMessageHandler g_previous = nullptr;
 // The QML files whose pictures may be missing without a word.
 bool isFromQuietPicture(const QString &message, const QMessageLogContext &context)
 {
-    static const char *const quietFiles[] = {"channel_card.qml", "hero_carousel.qml"};
+    static const char *const quietFiles[] = {"channel_card.qml", "banner_slide.qml"};
     const QString file = QString::fromUtf8(context.file ? context.file : "");
     for (const char *name : quietFiles) {
         if (file.endsWith(QLatin1String(name)) || message.contains(QLatin1String(name)))

@@ -239,6 +239,14 @@ private slots:
         QVERIFY(console.lines().first().startsWith(QStringLiteral("Error registering url launcher facility: ")));
     }
 
+    void facilitiesRegisterInTheirFixedOrder()
+    {
+        QStringList names;
+        for (const PlatformFacilities::Step &step : PlatformFacilities::registrationSteps())
+            names << step.facility;
+        QCOMPARE(names, (QStringList{"file locations", "local database", "url launcher", "keep awake"}));
+    }
+
     void cleanupTestCase()
     {
         AppStartup::shutdown();

@@ -4,10 +4,12 @@
 
 namespace telvora {
 
-CarouselState::CarouselState(QObject *parent) : QObject(parent), m_interval(intervalMs)
+CarouselState::CarouselState(QObject *parent) : QObject(parent)
 {
-    m_interval.setLoopCount(-1);
-    connect(&m_interval, &QAbstractAnimation::currentLoopChanged, this, &CarouselState::intervalElapsed);
+    m_interval.setDuration(intervalMs);
+    m_interval.setStartValue(0.0);
+    m_interval.setEndValue(1.0);
+    connect(&m_interval, &QAbstractAnimation::finished, this, &CarouselState::intervalElapsed);
     connect(&m_interval, &QAbstractAnimation::stateChanged, this, &CarouselState::runningChanged);
 }
 
@@ -87,7 +89,9 @@ void CarouselState::restartInterval()
 
 void CarouselState::intervalElapsed()
 {
-    if (m_covered || m_pressed || m_count < 2)
+    // The next interval follows at once: a covered page keeps the rhythm.
+    m_interval.start();
+    if (m_covered || m_count < 2)
         return;
     emit advance();
 }

@@ -2,7 +2,7 @@
 
 #include <QEasingCurve>
 #include <QObject>
-#include <QPauseAnimation>
+#include <QVariantAnimation>
 #include <QQmlEngine>
 #include <QVariantList>
 
@@ -64,7 +64,8 @@ private:
     void restartInterval();
     void intervalElapsed();
 
-    QPauseAnimation m_interval;
+    // A value animation, not a pause: Qt runs lone pauses on a wall-clock timer.
+    QVariantAnimation m_interval;
     int m_count = 0;
     bool m_pressed = false;
     bool m_covered = false;

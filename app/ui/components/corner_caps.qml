@@ -17,14 +17,14 @@ Item {
         model: caps.roundBottom ? 4 : 2
         delegate: Shape {
             required property int index
-            readonly property bool onRight: index % 2 === 1
-            readonly property bool lower: index >= 2
+            readonly property bool isRight: index % 2 === 1
+            readonly property bool isLower: index >= 2
             width: caps.radius; height: caps.radius
-            x: onRight ? caps.width - caps.radius : 0
-            y: lower ? caps.height - caps.radius : 0
+            x: isRight ? caps.width - caps.radius : 0
+            y: isLower ? caps.height - caps.radius : 0
             transform: Scale {
                 origin.x: caps.radius / 2; origin.y: caps.radius / 2
-                xScale: onRight ? -1 : 1; yScale: lower ? -1 : 1
+                xScale: isRight ? -1 : 1; yScale: isLower ? -1 : 1
             }
             ShapePath {
                 strokeWidth: -1

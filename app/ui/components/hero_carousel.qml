@@ -13,7 +13,7 @@ Item {
     // Another page lies over the one that shows the carousel.
     property bool covered: false
     property alias currentIndex: view.currentIndex
-    property alias state: paging
+    property alias paging: paging
     signal channelTapped(channel channel)
 
     readonly property real pageWidth: width * 0.9

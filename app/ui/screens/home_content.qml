@@ -9,14 +9,14 @@ import Telvora
 FocusScope {
     id: content
     objectName: "homeContent"
-    required property HomeScreenState state
+    required property HomeScreenState homeState
     property bool covered: false
     signal channelTapped(channel channel)
 
     Text {
         objectName: "noChannels"
         anchors.centerIn: parent
-        visible: content.state.isEmpty
+        visible: content.homeState.isEmpty
         text: "No channels found"
         font: AppTheme.darkTheme.bodyMedium.font
         color: AppTheme.darkTheme.bodyMedium.color
@@ -26,9 +26,9 @@ FocusScope {
         id: rows
         objectName: "homeRows"
         anchors.fill: parent
-        visible: !content.state.isEmpty
+        visible: !content.homeState.isEmpty
         boundsBehavior: Flickable.DragAndOvershootBounds
-        model: content.state.isEmpty ? null : content.state.categories
+        model: content.homeState.isEmpty ? null : content.homeState.categories
         focus: true
         keyNavigationEnabled: true
         cacheBuffer: 400
@@ -38,10 +38,10 @@ FocusScope {
             Loader {
                 objectName: "carouselSlot"
                 width: parent.width
-                active: content.state.featured.count > 0
+                active: content.homeState.featured.count > 0
                 visible: active
                 sourceComponent: HeroCarousel {
-                    model: content.state.featured
+                    model: content.homeState.featured
                     covered: content.covered
                     onChannelTapped: (channel) => content.channelTapped(channel)
                 }

@@ -54,7 +54,10 @@ Page {
                 objectName: "searchButton"
                 Accessible.name: "Search"
                 contentItem: MaterialIcon { name: "search"; size: 24; color: page.theme.topBarForeground }
-                onClicked: page.searchRequested()
+                onClicked: {
+                    page.searchRequested()
+                    Navigator.push(Navigator.Search, {})
+                }
             }
         }
     }
@@ -96,7 +99,7 @@ Page {
     Component {
         id: homeBody
         HomeContent {
-            state: homeState
+            homeState: page.homeState
             covered: page.covered
             focus: true
             onChannelTapped: (channel) => page.openPlayer(channel)

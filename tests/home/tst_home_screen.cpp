@@ -1,0 +1,269 @@
+#include "driven_animation_clock.h"
+#include "find_item.h"
+#include "home_window.h"
+#include "ui/navigation/navigator.h"
+#include "catalogue/models/channel_model.h"
+
+#include <QtTest>
+
+using telvora::Channel;
+using telvora::Navigator;
+
+namespace {
+
+const QByteArray newsMusicNews =
+    HomeWindow::playlist({{"Kairali", "News"}, {"Mazhavil", "Music"}, {"Reporter", "News"}, {"Nameless", ""}});
+
+QStringList sectionTitles(const HomeWindow &w)
+{
+    QStringList titles;
+    auto *rows = w.find(QStringLiteral("homeRows"));
+    const auto *model = rows->property("model").value<QAbstractItemModel *>();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+        titles << model->index(row, 0).data(Qt::DisplayRole).toString();
+    return titles;
+}
+
+bool isShown(QQuickItem *item)
+{
+    for (; item; item = item->parentItem())
+        if (!item->isVisible())
+            return false;
+    return true;
+}
+
+} // namespace
+
+class HomeScreenTest : public QObject {
+    Q_OBJECT
+    // Animations and the carousel's interval run on this clock; it is installed
+    // before the first window so that it drives every animation.
+    std::unique_ptr<DrivenAnimationClock> m_clock;
+
+private slots:
+    void initTestCase()
+    {
+        // The threaded render loop would install an animation clock of its own.
+        qputenv("QSG_RENDER_LOOP", "basic");
+        m_clock = std::make_unique<DrivenAnimationClock>();
+    }
+    void cleanupTestCase() { m_clock.reset(); }
+
+    // The first frame shows the empty catalogue; the load starts after it,
+    // once; while it runs the body is five placeholder blocks.
+    void loadStartsAfterTheFirstFrame()
+    {
+        HomeWindow w;
+        w.servePlaylist(newsMusicNews, 500);
+        int requestsAtFirstFrame = -1;
+        bool noChannelsAtFirstFrame = false;
+        bool loadAskedAtFirstFrame = true;
+        w.onFirstFrame = [&] {
+            requestsAtFirstFrame = w.playlistRequests();
+            noChannelsAtFirstFrame = isShown(w.find("noChannels"));
+            loadAskedAtFirstFrame = w.homeState()->property("isLoading").toBool();
+        };
+        QVERIFY(w.show());
+        QObject *state = w.homeState();
+        QTRY_COMPARE(requestsAtFirstFrame, 0);
+        QVERIFY(noChannelsAtFirstFrame);
+        QVERIFY(!loadAskedAtFirstFrame);
+        QTRY_VERIFY(state->property("isLoading").toBool());
+        QTRY_VERIFY(w.find("loadingBlocks"));
+        int blocks = 0;
+        for (QQuickItem *item : w.find("loadingBlocks")->childItems().first()->childItems())
+            blocks += item->objectName() == u"loadingBlock";
+        QCOMPARE(blocks, 5);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->property("isLoading").toBool(), 10000);
+        QTRY_VERIFY(w.find("homeRows"));
+        QCOMPARE(sectionTitles(w), QStringList({"News", "Music", "Others"}));
+        QCOMPARE(w.find("seeAll")->property("text").toString(), QStringLiteral("See all"));
+        // More frames, no second load.
+        w.window->update();
+        QTest::qWait(50);
+        QCOMPARE(w.playlistRequests(), 1);
+    }
+
+    void loadingAndErrorBodiesOnEveryTab_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Home") << 0;
+        QTest::newRow("Categories") << 1;
+        QTest::newRow("Languages") << 2;
+        QTest::newRow("About") << 3;
+    }
+    void loadingAndErrorBodiesOnEveryTab()
+    {
+        QFETCH(int, tab);
+        HomeWindow w;
+        w.server.setResponse(QStringLiteral("/playlist.m3u"),
+                             HttpTestServer::Response::of(500, "text/plain", "broken", 400));
+        QVERIFY(w.show());
+        QTRY_VERIFY(w.homeState()->property("isLoading").toBool());
+        w.selectTab(tab);
+        QCOMPARE(w.homeState()->property("currentIndex").toInt(), tab);
+        QVERIFY(w.find("loadingBlocks"));
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("errorText"), 10000);
+        const QString error = w.find("errorText")->property("text").toString();
+        QVERIFY2(error.startsWith(QStringLiteral("Exception: Error fetching data: ")), qPrintable(error));
+        // The error stays on every tab, the bars stay usable.
+        w.selectTab((tab + 1) % 4);
+        QCOMPARE(w.find("errorText")->property("text").toString(), error);
+        QVERIFY(isShown(w.find("topBar")));
+        QVERIFY(isShown(w.find("bottomNavigation")));
+    }
+
+    void tabsShowTheirBodiesAndSurviveRebuilds()
+    {
+        HomeWindow w;
+        w.servePlaylist(newsMusicNews, 300);
+        QVERIFY(w.show());
+        w.selectTab(2);
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("languagesTab"), 10000); // the load's end rebuilt the body
+        QCOMPARE(w.homeState()->property("currentIndex").toInt(), 2);
+        w.selectTab(1);
+        QVERIFY(w.find("categoriesTab"));
+        w.selectTab(3);
+        QVERIFY(w.find("aboutTab"));
+        w.selectTab(0);
+        QVERIFY(w.find("homeRows"));
+    }
+
+    void emptyPlaylistShowsTheCarouselTheGapAndNoRows()
+    {
+        HomeWindow w;
+        w.servePlaylist("#EXTM3U\n");
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("heroCarousel"), 10000);
+        QCOMPARE(w.find("heroCarousel")->height(), 220.0);
+        QCOMPARE(w.find("carouselView")->property("count").toInt(), 10);
+        QCOMPARE(w.find("carouselGap")->height(), 20.0);
+        QCOMPARE(w.find("homeRows")->property("count").toInt(), 0);
+        QVERIFY(!isShown(w.find("noChannels")));
+    }
+
+    void carouselIsEndlessBothWays()
+    {
+        HomeWindow w;
+        w.servePlaylist(newsMusicNews);
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("carouselView"), 10000);
+        QQuickItem *view = w.find("carouselView");
+        const int count = view->property("count").toInt();
+        QCOMPARE(view->property("currentIndex").toInt(), 0);
+        QList<int> seen;
+        m_clock->advanceBy(800 + 16); // each move ends 800 ms after its interval
+        for (int step = 0; step < count; ++step) {
+            m_clock->advanceBy(5000);
+            seen << view->property("currentIndex").toInt();
+        }
+        QList<int> expected;
+        for (int step = 1; step <= count; ++step)
+            expected << step % count;
+        QCOMPARE(seen, expected); // ..., 8, 9, then 0 again
+        QMetaObject::invokeMethod(view, "decrementCurrentIndex");
+        m_clock->advanceBy(1000);
+        QCOMPARE(view->property("currentIndex").toInt(), count - 1);
+    }
+
+    // Page moves on every 5 s after 800 ms of animation; a press holds it and
+    // its release starts a fresh interval; a covering page stops the moves.
+    void carouselTiming()
+    {
+        HomeWindow w;
+        w.servePlaylist(newsMusicNews);
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("carouselView"), 10000);
+        QQuickItem *view = w.find("carouselView");
+        auto index = [view] { return view->property("currentIndex").toInt(); };
+        auto offset = [view] { return view->property("offset").toReal(); };
+
+        m_clock->advanceBy(4900);
+        QCOMPARE(index(), 0);
+        m_clock->advanceBy(100 + 400); // halfway through the move
+        QVERIFY2(offset() > 0.5 && offset() < 10, qPrintable(QString::number(offset())));
+        m_clock->advanceBy(400 + 16);
+        QCOMPARE(index(), 1);
+
+        // Press at 2 s into the next interval, hold for 6 s.
+        m_clock->advanceBy(2000);
+        const QPoint middle = view->mapToScene(QPointF(view->width() / 2, view->height() / 2)).toPoint();
+        QTest::mousePress(w.window.get(), Qt::LeftButton, {}, middle);
+        m_clock->advanceBy(6000);
+        QCOMPARE(index(), 1);
+        QTest::mouseRelease(w.window.get(), Qt::LeftButton, {}, middle);
+        // (The release is also a tap on the slide; this stack has no player page to open.)
+        m_clock->advanceBy(4900);
+        QCOMPARE(index(), 1);
+        m_clock->advanceBy(100 + 800 + 16);
+        QCOMPARE(index(), 2);
+
+        // Covered: the interval runs, the page stays.
+        w.coverHome();
+        m_clock->advanceBy(1000);
+        QVERIFY(w.home()->property("covered").toBool());
+        m_clock->advanceBy(15000);
+        QCOMPARE(index(), 2);
+        w.uncoverHome();
+        // The page is uncovered when the pop's transition has ended.
+        for (int frame = 0; frame < 200 && w.home()->property("covered").toBool(); ++frame) {
+            m_clock->advanceBy(16);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!w.home()->property("covered").toBool());
+        // The interval ran on while covered, so the next move comes within one interval.
+        int waited = 0;
+        for (; waited < 5000 + 800 && index() == 2; waited += 16)
+            m_clock->advanceBy(16);
+        QCOMPARE(index(), 3);
+    }
+
+    void tapOpensThePlayerWithThatChannel_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("expectedId");
+        QTest::newRow("card in the Music row") << "section_Music" << "Mazhavil";
+        QTest::newRow("card in the Others row") << "section_Others" << "Nameless";
+        QTest::newRow("first slide") << "slide_0" << "fifa_world_cup_2026";
+    }
+    void tapOpensThePlayerWithThatChannel()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, expectedId);
+        HomeWindow w;
+        w.servePlaylist(newsMusicNews);
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("homeRows"), 10000);
+        QTRY_VERIFY(w.find(target));
+        Navigator *navigator = Navigator::of(w.home());
+        QVERIFY(navigator);
+        QSignalSpy pushed(navigator, &Navigator::pushRequested);
+        QQuickItem *item = w.find(target);
+        if (target.startsWith(u"section_"))
+            item = findItem(item, QStringLiteral("logoArea"));
+        w.click(item);
+        QCOMPARE(pushed.count(), 1);
+        QCOMPARE(pushed.at(0).at(0).value<Navigator::Page>(), Navigator::Page::DesktopPlayer);
+        const Channel channel = pushed.at(0).at(1).toMap().value(QStringLiteral("channel")).value<Channel>();
+        QCOMPARE(channel.id().toString(), expectedId);
+    }
+
+    void keyboardOpensACard()
+    {
+        HomeWindow w;
+        w.servePlaylist(newsMusicNews);
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("section_Music"), 10000);
+        QSignalSpy pushed(Navigator::of(w.home()), &Navigator::pushRequested);
+        QQuickItem *rows = w.find("homeRows");
+        rows->forceActiveFocus();
+        QTest::keyClick(w.window.get(), Qt::Key_Down); // the second row: Music
+        QTest::keyClick(w.window.get(), Qt::Key_Return);
+        QCOMPARE(pushed.count(), 1);
+        const Channel channel = pushed.at(0).at(1).toMap().value(QStringLiteral("channel")).value<Channel>();
+        QCOMPARE(channel.id().toString(), QStringLiteral("Mazhavil"));
+    }
+};
+
+QTEST_MAIN(HomeScreenTest)
+#include "tst_home_screen.moc"
