@@ -6,6 +6,8 @@
 namespace telvora {
 
 namespace {
+int switchOns = 0;
+
 void send(const QString &method)
 {
     // Without a host (or without its plug-in, which registration reported)
@@ -24,12 +26,21 @@ void KeepAwake::registerWith(PlatformChannels *channels)
 
 void KeepAwake::enable()
 {
-    send(QStringLiteral("enable"));
+    if (++switchOns == 1)
+        send(QStringLiteral("enable"));
 }
 
 void KeepAwake::disable()
 {
-    send(QStringLiteral("disable"));
+    if (switchOns == 0)
+        return;
+    if (--switchOns == 0)
+        send(QStringLiteral("disable"));
+}
+
+int KeepAwake::holders()
+{
+    return switchOns;
 }
 
 } // namespace telvora

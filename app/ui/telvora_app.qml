@@ -25,19 +25,26 @@ Item {
         initialItem: SplashScreen {}
     }
 
-    // The pages that the navigator opens by name, each made afresh per push.
-    function pageComponent(page) {
+    // The file of each page that the navigator opens by name.
+    function pageFile(page) {
         switch (page) {
-        case Navigator.DesktopPlayer: return desktopPlayerPage
-        case Navigator.Search: return searchPage
-        case Navigator.LanguageDetail: return languageDetailPage
+        case Navigator.DesktopPlayer: return "screens/desktop_player_screen.qml"
+        case Navigator.Search: return "screens/search_screen.qml"
+        case Navigator.LanguageDetail: return "screens/language_detail_screen.qml"
         }
-        return null
+        return ""
     }
 
-    Component { id: desktopPlayerPage; DesktopPlayerScreen {} }
-    Component { id: searchPage; SearchScreen {} }
-    Component { id: languageDetailPage; LanguageDetailScreen {} }
+    // Each page's component, made on its first push: no page is compiled
+    // before the splash's first frame. A push makes a fresh page from it.
+    property var pageComponents: ({})
+    function pageComponent(page) {
+        if (!(page in pageComponents)) {
+            const file = pageFile(page)
+            pageComponents[page] = file ? Qt.createComponent(Qt.resolvedUrl(file)) : null
+        }
+        return pageComponents[page]
+    }
 
     // The search opens from the home page's search button, and from the keyboard
     // with Ctrl+F or "/" wherever the home page is showing (a text field keeps

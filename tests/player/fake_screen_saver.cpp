@@ -2,16 +2,12 @@
 
 #include <QTimer>
 
-FakeScreenSaver::FakeScreenSaver()
-    : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-screen-saver")))
-{
-}
+FakeScreenSaver::FakeScreenSaver(const QDBusConnection &bus) : m_bus(bus) {}
 
 FakeScreenSaver::~FakeScreenSaver()
 {
     m_bus.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
     m_bus.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
-    QDBusConnection::disconnectFromBus(QStringLiteral("fake-screen-saver"));
 }
 
 bool FakeScreenSaver::start()

@@ -6,16 +6,16 @@
 #include <QSet>
 #include <QStringList>
 
-// Stands in for the desktop's screen saver on the session bus, on a connection
-// of its own, and keeps count of the inhibitions it holds.
+// Stands in for the desktop's screen saver on the given bus connection (one of
+// its own), and keeps count of the inhibitions it holds.
 class FakeScreenSaver : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
-    FakeScreenSaver();
+    explicit FakeScreenSaver(const QDBusConnection &bus);
     ~FakeScreenSaver() override;
 
-    // False when there is no session bus or the name is taken.
+    // False when the bus is not connected or the name is taken.
     bool start();
 
     int activeInhibitions() const { return int(m_active.size()); }

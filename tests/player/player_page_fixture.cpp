@@ -23,13 +23,12 @@ PlayerPageFixture::PlayerPageFixture()
     mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
     prepareUiBinding();
 
-    if (QDBusConnection::sessionBus().isConnected()) {
-        m_screenSaver = std::make_unique<FakeScreenSaver>();
-        if (!m_screenSaver->start())
-            m_screenSaver.reset();
-    }
-    host::KeepAwakePlugin::registerWith(m_registry.registrarForPlugin(QStringLiteral("keep awake")),
-                                        std::make_shared<host::ScreenSaverInhibitor>());
+    m_error = m_bus.error();
+    m_screenSaver = std::make_unique<FakeScreenSaver>(m_bus.connect(QStringLiteral("fake-screen-saver")));
+    if (m_error.isEmpty() && !m_screenSaver->start())
+        m_error = QStringLiteral("the fake screen saver could not take its name on the private bus");
+    m_inhibitor = std::make_shared<host::ScreenSaverInhibitor>(m_bus.connect(QStringLiteral("keep-awake")));
+    host::KeepAwakePlugin::registerWith(m_registry.registrarForPlugin(QStringLiteral("keep awake")), m_inhibitor);
     PlatformFacilities::setChannels(&m_registry);
 
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -83,7 +82,9 @@ PlayerPageFixture::~PlayerPageFixture()
 
 bool PlayerPageFixture::show()
 {
-    if (!m_stack)
+    if (!m_error.isEmpty())
+        qWarning().noquote() << m_error;
+    if (!m_stack || !m_error.isEmpty())
         return false;
     m_window->show();
     return QTest::qWaitForWindowExposed(m_window.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fake_screen_saver.h"
+#include "private_session_bus.h"
 #include "plugin_registry.h"
 #include "plugins/screen_saver_inhibitor.h"
 
@@ -16,14 +17,15 @@ class DesktopPlayerScreenState;
 }
 
 // A window with a page stack, as the application root has it, and the host's
-// keep-awake plug-in over a fake screen saver on the session bus (when there
-// is one): what a player page needs around it.
+// keep-awake plug-in over a fake screen saver on a private session bus: what a
+// player page needs around it.
 class PlayerPageFixture {
 public:
     PlayerPageFixture();
     ~PlayerPageFixture();
 
-    // Shows the window; false when it could not be shown.
+    // Shows the window; false (with a warning saying why) when it could not
+    // be shown or the fake screen saver is not on the bus.
     bool show();
 
     QQuickWindow *window() const { return m_window.get(); }
@@ -38,14 +40,18 @@ public:
     static telvora::DesktopPlayerScreenState *stateOf(QQuickItem *page);
     static QQuickItem *findItem(QQuickItem *in, const QString &objectName);
 
-    // Null when there is no session bus.
     FakeScreenSaver *screenSaver() const { return m_screenSaver.get(); }
+    // The host's side of keep-awake, as the page's switches reach it.
+    telvora::host::ScreenSaverInhibitor *inhibitor() const { return m_inhibitor.get(); }
 
 private:
+    PrivateSessionBus m_bus; // ended last
+    QString m_error;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QPointer<QQuickItem> m_root;
     QQuickItem *m_stack = nullptr;
     telvora::host::HostPluginRegistry m_registry;
     std::unique_ptr<FakeScreenSaver> m_screenSaver;
+    std::shared_ptr<telvora::host::ScreenSaverInhibitor> m_inhibitor;
 };

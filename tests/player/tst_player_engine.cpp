@@ -1,6 +1,7 @@
 #include "hls_fixture.h"
 #include "http_test_server.h"
 #include "engine/mpv_player.h"
+#include "engine/mpv_player_backend.h"
 #include "engine/mpv_video_controller.h"
 #include "engine/mpv_video_item.h"
 #include "engine/stream_address.h"
@@ -99,6 +100,34 @@ private slots:
         QCOMPARE(outcomeOf(player->release()), QString());
         QCOMPARE(MpvPlayer::livePlayers(), 0);
         QVERIFY(!item->controller()->isActive());
+    }
+
+    // What a player page sees of libmpv: the player interface, its video
+    // output, the engine's failure texts, and a release that ends the player.
+    void drivenThroughThePlayerInterface()
+    {
+        MpvPlayerBackendFactory factory;
+        std::shared_ptr<telvora::PlayerBackend> backend = factory.create({streamAddress()});
+        auto *output = qobject_cast<MpvVideoController *>(backend->videoOutput());
+        QVERIFY(output);
+        QCOMPARE(backend->videoOutput(), output);
+        item->setController(output);
+        QSignalSpy failures(backend.get(), &telvora::PlayerBackend::playbackFailed);
+        QCOMPARE(outcomeOf(backend->setEngineProperty(QStringLiteral("hwdec"), QStringLiteral("auto"))), QString());
+        QCOMPARE(outcomeOf(backend->open()), QString());
+        QCOMPARE(outcomeOf(backend->play()), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(item->hasFrame(), 10000);
+        QCOMPARE(outcomeOf(backend->release()), QString());
+        QCOMPARE(MpvPlayer::livePlayers(), 0);
+        QVERIFY(!output->isActive());
+        QCOMPARE(outcomeOf(backend->release()), QString()); // twice is harmless
+        QCOMPARE(outcomeOf(backend->play()), QStringLiteral("the player has been released"));
+        QCOMPARE(failures.count(), 0);
+
+        std::shared_ptr<telvora::PlayerBackend> missing = factory.create({server.url(QStringLiteral("/missing.m3u8")).toString()});
+        const QString error = outcomeOf(missing->open());
+        QVERIFY2(error.startsWith(QLatin1String("loading failed")), qPrintable(error));
+        QCOMPARE(outcomeOf(missing->release()), QString());
     }
 
     void failsWithLibmpvsReason_data()

@@ -1,5 +1,6 @@
 #include "console_capture.h"
 #include "fake_screen_saver.h"
+#include "private_session_bus.h"
 #include "platform/keep_awake.h"
 #include "platform/platform_facilities.h"
 #include "plugin_registry.h"
@@ -12,20 +13,25 @@ using namespace telvora;
 using telvora::host::ScreenSaverInhibitor;
 
 // Keep-awake from the library's switch through the host's plug-in to a
-// screen saver service on a private session bus.
+// screen saver service on a session bus of the test's own.
 class KeepAwakeTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<PrivateSessionBus> bus;
     std::unique_ptr<host::HostPluginRegistry> registry;
     std::shared_ptr<ScreenSaverInhibitor> inhibitor;
 
 private slots:
+    void initTestCase()
+    {
+        bus = std::make_unique<PrivateSessionBus>();
+        QVERIFY2(bus->error().isEmpty(), qPrintable(bus->error()));
+    }
+
     void init()
     {
-        if (!QDBusConnection::sessionBus().isConnected())
-            QSKIP("needs a D-Bus session bus (run under dbus-run-session)");
         registry = std::make_unique<host::HostPluginRegistry>();
-        inhibitor = std::make_shared<ScreenSaverInhibitor>();
+        inhibitor = std::make_shared<ScreenSaverInhibitor>(bus->connect(QStringLiteral("keep-awake")));
         host::KeepAwakePlugin::registerWith(registry->registrarForPlugin(QStringLiteral("keep awake")), inhibitor);
         KeepAwake::registerWith(registry.get());
         PlatformFacilities::setChannels(registry.get());
@@ -33,17 +39,21 @@ private slots:
 
     void cleanup()
     {
+        while (KeepAwake::holders() > 0)
+            KeepAwake::disable();
         PlatformFacilities::setChannels(nullptr);
         inhibitor.reset();
         registry.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("keep-awake"));
     }
+
+    void cleanupTestCase() { bus.reset(); }
 
     void inhibitsWhileSwitchedOn()
     {
-        FakeScreenSaver service;
+        FakeScreenSaver service(bus->connect(QStringLiteral("fake-screen-saver")));
         QVERIFY(service.start());
         KeepAwake::enable();
-        KeepAwake::enable(); // a second switch-on holds the same inhibition
         QTRY_VERIFY(inhibitor->isInhibiting());
         QCOMPARE(service.activeInhibitions(), 1);
         QCOMPARE(service.calls, QStringList{QStringLiteral("Inhibit Telvora")});
@@ -53,9 +63,36 @@ private slots:
         QVERIFY(!inhibitor->isInhibiting());
     }
 
+    // Two pages overlap when one closes while the next opens: the display
+    // stays awake until the last of them has switched off.
+    void countsOverlappingSwitchOns()
+    {
+        FakeScreenSaver service(bus->connect(QStringLiteral("fake-screen-saver")));
+        QVERIFY(service.start());
+        KeepAwake::enable();
+        KeepAwake::enable();
+        QTRY_VERIFY(inhibitor->isInhibiting());
+        QCOMPARE(KeepAwake::holders(), 2);
+
+        KeepAwake::disable();
+        QCOMPARE(KeepAwake::holders(), 1);
+        QVERIFY(inhibitor->isInhibiting());
+
+        KeepAwake::disable();
+        KeepAwake::disable(); // one too many changes nothing
+        QCOMPARE(KeepAwake::holders(), 0);
+        QTRY_COMPARE(service.activeInhibitions(), 0);
+        QCOMPARE(service.calls, (QStringList{QStringLiteral("Inhibit Telvora"), QStringLiteral("UnInhibit")}));
+
+        KeepAwake::enable(); // a switch-on after the extra switch-off still counts
+        QTRY_COMPARE(service.activeInhibitions(), 1);
+        KeepAwake::disable();
+        QTRY_COMPARE(service.activeInhibitions(), 0);
+    }
+
     void switchOffBeforeTheServiceAnswersStillReleases()
     {
-        FakeScreenSaver service;
+        FakeScreenSaver service(bus->connect(QStringLiteral("fake-screen-saver")));
         QVERIFY(service.start());
         service.answerDelayMs = 150;
         QSignalSpy answered(inhibitor.get(), &ScreenSaverInhibitor::inhibitAnswered);

@@ -4,11 +4,14 @@
 #include "hls_fixture.h"
 #include "http_test_server.h"
 #include "engine/mpv_player.h"
+#include "engine/mpv_player_backend.h"
+#include "platform/keep_awake.h"
 #include "engine/mpv_video_controller.h"
 #include "engine/mpv_video_item.h"
 #include "player_page_fixture.h"
 #include "video_pixels.h"
 
+#include <QCoro/QCoroTimer>
 #include <QtTest>
 
 using namespace telvora;
@@ -54,6 +57,17 @@ class PlayerScreenTest : public QObject {
     HttpTestServer server; // serves the stream under /live
     HttpTestServer dead;   // stopped: every connection is refused
 
+    // The pages wait on the real timer; the test sees each wait asked for and
+    // each one that has elapsed.
+    std::vector<std::chrono::milliseconds> waitsAsked;
+    int waitsElapsed = 0;
+    QCoro::Task<> countedWait(std::chrono::milliseconds duration)
+    {
+        waitsAsked.push_back(duration);
+        co_await QCoro::sleepFor(duration);
+        ++waitsElapsed;
+    }
+
     QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
 
@@ -69,8 +83,7 @@ class PlayerScreenTest : public QObject {
             fixture->pop();
         QTRY_VERIFY(page.isNull());
         QTRY_COMPARE(mpv::MpvPlayer::livePlayers(), 0);
-        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
-            QTRY_COMPARE(screenSaver->activeInhibitions(), 0);
+        QTRY_COMPARE(fixture->screenSaver()->activeInhibitions(), 0);
     }
 
     void expectPicture(QQuickItem *page)
@@ -88,8 +101,15 @@ private slots:
         QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
         server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         dead.stop();
+        DesktopPlayerScreenState::setDefaultWait([this](std::chrono::milliseconds duration) { return countedWait(duration); });
         fixture = std::make_unique<PlayerPageFixture>();
         QVERIFY(fixture->show());
+    }
+
+    void init()
+    {
+        waitsAsked.clear();
+        waitsElapsed = 0;
     }
 
     void cleanup()
@@ -99,7 +119,11 @@ private slots:
         QTRY_COMPARE(mpv::MpvPlayer::livePlayers(), 0);
     }
 
-    void cleanupTestCase() { fixture.reset(); }
+    void cleanupTestCase()
+    {
+        fixture.reset();
+        DesktopPlayerScreenState::setDefaultWait({});
+    }
 
     void playsTheChannelAndReleasesEverythingOnBack()
     {
@@ -114,12 +138,13 @@ private slots:
 
         QTRY_COMPARE(state->view(), View::Video);
         QCOMPARE(pageLines(console), QStringList{startLine(QStringLiteral("News One"), live())});
+        QCOMPARE(waitsAsked, std::vector<std::chrono::milliseconds>{DesktopPlayerScreenState::startDelay});
+        QCOMPARE(DesktopPlayerScreenState::startDelay, std::chrono::milliseconds(250));
         expectPicture(page);
         QCOMPARE(PlayerPageFixture::findItem(page, QStringLiteral("channelName"))->property("text").toString(), QStringLiteral("News One"));
         QCOMPARE(PlayerPageFixture::findItem(page, QStringLiteral("channelCategory"))->property("text").toString(), QStringLiteral("News"));
         QVERIFY(!PlayerPageFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
-        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
-            QTRY_COMPARE(screenSaver->activeInhibitions(), 1);
+        QTRY_COMPARE(fixture->screenSaver()->activeInhibitions(), 1);
 
         // The back button closes the page.
         QQuickItem *back = PlayerPageFixture::findItem(page, QStringLiteral("backButton"));
@@ -226,12 +251,20 @@ private slots:
         QPointer<QQuickItem> page = open(channel(QStringLiteral("Five"), primary, slow.url(QStringLiteral("/backup/index.m3u8")).toString()));
         if (duringOpen)
             QTRY_COMPARE(slow.requestCount(QStringLiteral("/slow.m3u8")), 1);
+        else
+            QCOMPARE(waitsElapsed, 0);
         closeAndExpectNothingLeft(page);
 
-        // Long enough for a fallback attempt to have started and asked for its playlist.
-        QTest::qWait(600);
-        QCOMPARE(slow.requestCount(QStringLiteral("/backup/index.m3u8")), 0);
+        // Wait for the attempt to end: its open fails once the player is
+        // released, or its wait elapses. A fallback would have been announced
+        // right after the failure, and a player made right after the wait.
+        if (duringOpen)
+            QTRY_COMPARE(console.linesStartingWith(errorPrefix).size(), 1);
+        else
+            QTRY_COMPARE(waitsElapsed, 1);
+        QCOMPARE(waitsAsked.size(), size_t(1));
         QVERIFY(!pageLines(console).contains(fallbackLine));
+        QCOMPARE(slow.requestCount(QStringLiteral("/backup/index.m3u8")), 0);
         QCOMPARE(mpv::MpvPlayer::livePlayers(), 0);
         if (!duringOpen)
             QCOMPARE(pageLines(console), QStringList());
@@ -247,6 +280,36 @@ private slots:
                  (QStringList{startLine(QStringLiteral("Six"), local),
                               errorPrefix + QStringLiteral("refused to open \"%1\": not a network stream address").arg(local)}));
         closeAndExpectNothingLeft(page);
+    }
+
+    // Going back and opening another channel at once: the page that closes
+    // lets go of its player and its keep-awake as it leaves the stack, during
+    // its pop animation, and never switches the new page's keep-awake off.
+    void closingAndReopeningAtOnce()
+    {
+        QPointer<QQuickItem> first = open(channel(QStringLiteral("Nine"), live()));
+        DesktopPlayerScreenState *firstState = PlayerPageFixture::stateOf(first);
+        QTRY_COMPARE(firstState->view(), View::Video);
+        QTRY_VERIFY(fixture->inhibitor()->isInhibiting());
+        const auto firstPlayer = std::dynamic_pointer_cast<mpv::MpvPlayerBackend>(firstState->player());
+        QVERIFY(firstPlayer);
+
+        fixture->pop();
+        QVERIFY2(first, "the page is still in its pop animation");
+        QVERIFY(firstPlayer->player()->isReleased());
+        QCOMPARE(KeepAwake::holders(), 0);
+
+        QPointer<QQuickItem> second = open(channel(QStringLiteral("Ten"), live()));
+        QVERIFY(second);
+        QCOMPARE(KeepAwake::holders(), 1);
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(KeepAwake::holders(), 1);
+        QTRY_COMPARE(PlayerPageFixture::stateOf(second)->view(), View::Video);
+        QTRY_VERIFY(fixture->inhibitor()->isInhibiting());
+        QTRY_COMPARE(fixture->screenSaver()->activeInhibitions(), 1);
+        QCOMPARE(mpv::MpvPlayer::livePlayers(), 1);
+        closeAndExpectNothingLeft(second);
+        QCOMPARE(KeepAwake::holders(), 0);
     }
 
     void desktopControls()
@@ -312,7 +375,7 @@ private slots:
             case 0:
                 break;
             case 1:
-                QTest::qWait(280 + 10 * (i % 5));
+                QTRY_VERIFY(PlayerPageFixture::stateOf(page)->isPlayerCreated());
                 break;
             case 2:
                 QTRY_COMPARE(PlayerPageFixture::stateOf(page)->view(), View::Video);
@@ -324,8 +387,7 @@ private slots:
         }
         QTRY_COMPARE(mpv::MpvPlayer::livePlayers(), 0);
         QVERIFY2(mostAlive <= 2, qPrintable(QString::number(mostAlive)));
-        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
-            QTRY_COMPARE(screenSaver->activeInhibitions(), 0);
+        QTRY_COMPARE(fixture->screenSaver()->activeInhibitions(), 0);
     }
 };
 

@@ -19,6 +19,14 @@ Page {
     focus: true
     Keys.onPressed: (event) => { event.accepted = videoView.visible && videoView.handleKey(event.key) }
     Component.onCompleted: forceActiveFocus()
+    // Leaving the page stack ends playback at once: when a pop starts (the
+    // page is then no longer in the stack), or at the latest when the stack
+    // lets go of the page, before it is destroyed.
+    StackView.onDeactivating: {
+        if (!StackView.view.find(item => item === page))
+            screenState.dispose()
+    }
+    StackView.onRemoved: screenState.dispose()
 
     DesktopPlayerScreenState {
         id: screenState

@@ -1,0 +1,103 @@
+#include "fake_player_backend.h"
+
+#include "engine/player_error.h"
+
+#include <QCoro/QCoroTask>
+#include <algorithm>
+
+using telvora::PlayerError;
+
+void HeldOperation::succeed()
+{
+    resume(std::nullopt);
+}
+
+void HeldOperation::fail(const QString &message)
+{
+    resume(message);
+}
+
+void HeldOperation::resume(std::optional<QString> error)
+{
+    if (!m_waiter)
+        return;
+    m_error = std::move(error);
+    std::exchange(m_waiter, nullptr).resume();
+}
+
+void HeldOperation::Awaiter::await_resume() const
+{
+    if (const std::optional<QString> error = std::exchange(operation->m_error, std::nullopt))
+        throw PlayerError(*error);
+}
+
+FakePlayerBackend::FakePlayerBackend(telvora::MediaSource source, PlayerScript script)
+    : m_source(std::move(source)), m_script(std::move(script))
+{
+}
+
+void FakePlayerBackend::failIf(PlayerScript::Step step) const
+{
+    if (m_released)
+        throw PlayerError(QStringLiteral("the player has been released"));
+    if (m_script.failsAt == step)
+        throw PlayerError(m_script.message);
+}
+
+QCoro::Task<> FakePlayerBackend::setEngineProperty(const QString &name, const QString &value)
+{
+    operations << name + u'=' + value;
+    failIf(PlayerScript::Step::SetProperty);
+    co_return;
+}
+
+QCoro::Task<> FakePlayerBackend::open()
+{
+    operations << QStringLiteral("open");
+    failIf(PlayerScript::Step::Open);
+    if (m_script.holdOpen)
+        co_await heldOpen;
+}
+
+QCoro::Task<> FakePlayerBackend::play()
+{
+    operations << QStringLiteral("play");
+    failIf(PlayerScript::Step::Play);
+    co_return;
+}
+
+QCoro::Task<> FakePlayerBackend::release()
+{
+    operations << QStringLiteral("release");
+    m_released = true;
+    // As an engine does, a released player fails what is still waiting.
+    heldOpen.fail(QStringLiteral("the player has been released"));
+    if (m_script.releaseError)
+        throw PlayerError(*m_script.releaseError);
+    co_return;
+}
+
+std::shared_ptr<telvora::PlayerBackend> FakePlayerFactory::create(const telvora::MediaSource &source)
+{
+    const PlayerScript script = scripts.value(source.address);
+    if (script.failsAt == PlayerScript::Step::Create)
+        throw PlayerError(script.message);
+    players.push_back(std::make_shared<FakePlayerBackend>(source, script));
+    return players.back();
+}
+
+int FakePlayerFactory::releasedCount() const
+{
+    return int(std::count_if(players.begin(), players.end(), [](const auto &player) { return player->isReleased(); }));
+}
+
+std::function<QCoro::Task<>(std::chrono::milliseconds)> FakeWait::function()
+{
+    return [this](std::chrono::milliseconds duration) { return waitFor(duration); };
+}
+
+QCoro::Task<> FakeWait::waitFor(std::chrono::milliseconds duration)
+{
+    requests.push_back(duration);
+    co_await m_current;
+}

@@ -1,0 +1,106 @@
+#pragma once
+// A player backend for tests of the player pages' policy: no engine, no video.
+// Every operation succeeds or fails at once as its address's script says, or
+// is held until the test lets it go; a held operation resumes its caller
+// synchronously, so a test sees the page's next step as soon as it acts.
+
+#include "engine/player_backend.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <chrono>
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// An operation that a test holds: the coroutine that awaits it is resumed, with
+// success or a PlayerError, when the test settles it.
+class HeldOperation {
+public:
+    bool isHeld() const { return m_waiter != nullptr; }
+    void succeed();
+    void fail(const QString &message);
+
+    struct Awaiter {
+        HeldOperation *operation;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> waiter) { operation->m_waiter = waiter; }
+        void await_resume() const;
+    };
+    Awaiter operator co_await() { return Awaiter{this}; }
+
+private:
+    void resume(std::optional<QString> error);
+
+    std::coroutine_handle<> m_waiter;
+    std::optional<QString> m_error;
+};
+
+// How the players of one address behave.
+struct PlayerScript {
+    enum class Step { None, Create, SetProperty, Open, Play };
+    Step failsAt = Step::None; // this step fails with `message`
+    QString message;
+    bool holdOpen = false;               // open() waits until the test settles it
+    std::optional<QString> releaseError; // release() fails with this text
+};
+
+class FakePlayerBackend final : public telvora::PlayerBackend {
+    Q_OBJECT
+public:
+    FakePlayerBackend(telvora::MediaSource source, PlayerScript script);
+
+    QObject *videoOutput() override { return &m_videoOutput; }
+    QCoro::Task<> setEngineProperty(const QString &name, const QString &value) override;
+    QCoro::Task<> open() override;
+    QCoro::Task<> play() override;
+    QCoro::Task<> release() override;
+
+    const telvora::MediaSource &source() const { return m_source; }
+    bool isReleased() const { return m_released; }
+    // What was asked of the player, in order: "hwdec=auto", "open", "play", "release".
+    QStringList operations;
+    HeldOperation heldOpen;
+
+private:
+    void failIf(PlayerScript::Step step) const;
+
+    telvora::MediaSource m_source;
+    PlayerScript m_script;
+    QObject m_videoOutput;
+    bool m_released = false;
+};
+
+// Makes fake players from a script per address, and keeps every player it made.
+class FakePlayerFactory final : public telvora::PlayerBackendFactory {
+public:
+    QHash<QString, PlayerScript> scripts; // an address without a script plays
+    std::vector<std::shared_ptr<FakePlayerBackend>> players;
+
+    std::shared_ptr<telvora::PlayerBackend> create(const telvora::MediaSource &source) override;
+
+    int releasedCount() const;
+    // The last player made, or null.
+    FakePlayerBackend *last() const { return players.empty() ? nullptr : players.back().get(); }
+};
+
+// A wait that the test lets elapse, and a record of every wait asked for.
+class FakeWait {
+public:
+    // The function a page waits with.
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> function();
+
+    bool isWaiting() const { return m_current.isHeld(); }
+    // Ends the current wait; the page's attempt runs on to its next wait or step.
+    void elapse() { m_current.succeed(); }
+
+    std::vector<std::chrono::milliseconds> requests;
+
+private:
+    QCoro::Task<> waitFor(std::chrono::milliseconds duration);
+
+    HeldOperation m_current;
+};

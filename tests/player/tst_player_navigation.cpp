@@ -1,0 +1,149 @@
+#include "console_capture.h"
+#include "driven_animation_clock.h"
+#include "fake_player_backend.h"
+
+#include "catalogue/models/channel_model.h"
+#include "platform/keep_awake.h"
+#include "ui/navigation/navigator.h"
+#include "ui/screens/desktop_player_screen_state.h"
+#include "ui/screens/player_screen_factory.h"
+#include "ui/utils/ui_binding.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace telvora;
+using Page = Navigator::Page;
+
+// Opening a player: the factory's choice of page, and the navigator through
+// which the application root pushes it. The players are fakes: nothing plays.
+class PlayerNavigationTest : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<FakePlayerFactory> players = std::make_shared<FakePlayerFactory>();
+    FakeWait wait;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickItem> root;
+
+    QQuickItem *stack() const { return root->findChild<QQuickItem *>(QStringLiteral("pageStack")); }
+    int depth() const { return stack()->property("depth").toInt(); }
+    QQuickItem *currentPage() const { return stack()->property("currentItem").value<QQuickItem *>(); }
+
+    static Channel channel(const QString &streamUrl, const std::optional<QString> &fallbackUrl)
+    {
+        const std::optional<QStringView> fallback = fallbackUrl ? std::optional<QStringView>(*fallbackUrl) : std::nullopt;
+        return Channel(QStringLiteral("one"), QStringLiteral("One"), QString(), streamUrl, fallback, QStringLiteral("News"));
+    }
+
+    static QString describe(const QVariant &value)
+    {
+        const Channel c = value.value<Channel>();
+        return QStringList{c.name().toString(), c.streamUrl().toString(), c.fallbackUrl() ? c.fallbackUrl()->toString() : QStringLiteral("-")}.join(u' ');
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Animations stand still: the splash stays, and a popped page stays in its animation.
+        new DrivenAnimationClock;
+        prepareUiBinding();
+        DesktopPlayerScreenState::setDefaultPlayerFactory(players);
+        DesktopPlayerScreenState::setDefaultWait(wait.function());
+        engine = std::make_unique<QQmlEngine>();
+        QQmlComponent component(engine.get());
+        component.setData("import Telvora\nTelvoraApp {}", QUrl());
+        root.reset(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(root, qPrintable(component.errorString()));
+        QCOMPARE(depth(), 1);
+    }
+
+    void cleanupTestCase()
+    {
+        root.reset();
+        engine.reset();
+        DesktopPlayerScreenState::setDefaultPlayerFactory(nullptr);
+        DesktopPlayerScreenState::setDefaultWait({});
+    }
+
+    void createGivesTheEnginePlayerPage_data()
+    {
+        QTest::addColumn<QString>("streamUrl");
+        QTest::addColumn<std::optional<QString>>("fallbackUrl");
+        QTest::newRow("HLS with fallback") << "http://127.0.0.1:1/a.m3u8" << std::optional<QString>("http://127.0.0.1:1/b.m3u8");
+        QTest::newRow("HLS without fallback") << "http://127.0.0.1:1/a.m3u8" << std::optional<QString>();
+        QTest::newRow("not HLS") << "rtmp://127.0.0.1:1/live" << std::optional<QString>();
+    }
+
+    void createGivesTheEnginePlayerPage()
+    {
+        QFETCH(QString, streamUrl);
+        QFETCH(std::optional<QString>, fallbackUrl);
+        const Channel c = channel(streamUrl, fallbackUrl);
+        const PlayerScreenFactory::Screen screen = PlayerScreenFactory::create(c);
+        QCOMPARE(screen.page, Page::DesktopPlayer);
+        QCOMPARE(screen.properties.keys(), QStringList{QStringLiteral("channel")});
+        QCOMPARE(describe(screen.properties.value(QStringLiteral("channel"))), describe(QVariant::fromValue(c)));
+    }
+
+    // navigate returns as soon as the page is pushed; the page opens the
+    // stream on its own, after its wait. Back leaves the page that opened it.
+    void navigatePushesThePlayerPage()
+    {
+        const Channel c = channel(QStringLiteral("http://127.0.0.1:1/a.m3u8"), std::nullopt);
+        QQuickItem *from = currentPage();
+        PlayerScreenFactory::navigate(from, c);
+        QCOMPARE(depth(), 2);
+        QPointer<QQuickItem> page = currentPage();
+        QCOMPARE(page->objectName(), QStringLiteral("desktopPlayerScreen"));
+        QCOMPARE(describe(page->property("channel")), describe(QVariant::fromValue(c)));
+        QVERIFY(wait.isWaiting());
+        QVERIFY(players->players.empty());
+        QCOMPARE(KeepAwake::holders(), 1);
+
+        Navigator::of(from)->pop();
+        QCOMPARE(depth(), 1);
+        QCOMPARE(currentPage(), from);
+        QCOMPARE(KeepAwake::holders(), 0);
+        wait.elapse();
+        QVERIFY(players->players.empty()); // the closed page made no player
+    }
+
+    void aPageWithoutAComponentOpensNothing()
+    {
+        ConsoleCapture console;
+        Navigator::of(root.get())->push(Page::Search, {});
+        QCOMPARE(depth(), 1);
+        QCOMPARE(console.lines(), QStringList{QStringLiteral("No page is mapped to Search: nothing opened")});
+    }
+
+    void eachEngineHasItsOwnNavigator()
+    {
+        Navigator *navigator = Navigator::of(root.get());
+        QVERIFY(navigator);
+        QCOMPARE(Navigator::of(stack()), navigator);
+
+        QQmlEngine other;
+        QQmlComponent component(&other);
+        component.setData("import QtQuick\nItem {}", QUrl());
+        std::unique_ptr<QObject> elsewhere(component.create());
+        QVERIFY(Navigator::of(elsewhere.get()));
+        QVERIFY(Navigator::of(elsewhere.get()) != navigator);
+
+        // Nothing listens there: pushing says so and opens nothing.
+        ConsoleCapture console;
+        PlayerScreenFactory::navigate(elsewhere.get(), channel(QStringLiteral("http://127.0.0.1:1/a.m3u8"), std::nullopt));
+        QCOMPARE(console.lines(), QStringList{QStringLiteral("No page stack to open the page DesktopPlayer in")});
+
+        QObject plain;
+        QVERIFY(!Navigator::of(&plain));
+        console.clear();
+        PlayerScreenFactory::navigate(&plain, channel(QStringLiteral("http://127.0.0.1:1/a.m3u8"), std::nullopt));
+        QCOMPARE(console.lines().size(), 1);
+        QCOMPARE(depth(), 1);
+    }
+};
+
+QTEST_MAIN(PlayerNavigationTest)
+#include "tst_player_navigation.moc"

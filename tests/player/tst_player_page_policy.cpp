@@ -1,0 +1,258 @@
+#include "console_capture.h"
+#include "fake_player_backend.h"
+
+#include "catalogue/models/channel_model.h"
+#include "platform/keep_awake.h"
+#include "ui/screens/desktop_player_screen_state.h"
+
+#include <QtTest>
+
+using namespace telvora;
+using namespace std::chrono_literals;
+using View = DesktopPlayerScreenState::View;
+using Step = PlayerScript::Step;
+
+namespace {
+
+const QString primary = QStringLiteral("http://127.0.0.1:1/primary.m3u8");
+const QString fallback = QStringLiteral("http://127.0.0.1:1/fallback.m3u8");
+const QString name = QStringLiteral("News One");
+
+QString startLine(const QString &address)
+{
+    return QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(name, address);
+}
+
+QString errorLine(const QString &error)
+{
+    return QStringLiteral("Desktop player error: ") + error;
+}
+
+const QString fallbackLine = QStringLiteral("Primary URL failed on desktop player, attempting fallback...");
+const QString released = QStringLiteral("the player has been released");
+
+// How the players of one address end.
+enum class Outcome { Plays, CannotStart, FailsAtProperty, FailsAtOpen, FailsAtPlay };
+
+PlayerScript scriptFor(Outcome outcome, const QString &message)
+{
+    switch (outcome) {
+    case Outcome::Plays:
+        return {};
+    case Outcome::CannotStart:
+        return {Step::Create, message};
+    case Outcome::FailsAtProperty:
+        return {Step::SetProperty, message};
+    case Outcome::FailsAtOpen:
+        return {Step::Open, message};
+    case Outcome::FailsAtPlay:
+        return {Step::Play, message};
+    }
+    return {};
+}
+
+Channel channel(bool withFallback)
+{
+    return Channel(QStringLiteral("news"), name, QString(), primary,
+                   withFallback ? std::optional<QStringView>(fallback) : std::nullopt, QStringLiteral("News"));
+}
+
+// When the page is closed: never, during the n-th attempt's wait or open
+// ("wait 1", "open 2"), or once the attempts are over ("end").
+struct Closing {
+    QString moment;
+    bool duringWait(int attempt) const { return moment == QStringLiteral("wait %1").arg(attempt); }
+    bool duringOpen(int attempt) const { return moment == QStringLiteral("open %1").arg(attempt); }
+    bool atTheEnd() const { return moment == QLatin1String("end"); }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(std::optional<Outcome>)
+
+// The engine player page's policy over a fake player: its attempts, the
+// single fallback, the 250 ms wait before each attempt, the page closed at
+// any moment, and keep-awake; no engine, display or network.
+class PlayerPagePolicyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        // A failed case must not leave keep-awake switched on for the next.
+        while (KeepAwake::holders() > 0)
+            KeepAwake::disable();
+    }
+
+    void attemptsFallbackAndClosing_data()
+    {
+        QTest::addColumn<Outcome>("primaryOutcome");
+        QTest::addColumn<std::optional<Outcome>>("fallbackOutcome"); // none: no fallback address
+        QTest::addColumn<QString>("closing");
+        QTest::addColumn<View>("view");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("created");
+        QTest::addColumn<int>("releasedBeforeTheEnd");
+        QTest::addColumn<bool>("keptAwake");
+
+        const auto none = std::optional<Outcome>();
+        const auto plays = std::optional<Outcome>(Outcome::Plays);
+        const auto fails = std::optional<Outcome>(Outcome::FailsAtOpen);
+        const QString p = QStringLiteral("primary refused");
+        const QString f = QStringLiteral("fallback refused");
+        const QStringList failedOver{startLine(primary), errorLine(p), fallbackLine, startLine(fallback)};
+
+        // Left open.
+        QTest::newRow("plays") << Outcome::Plays << none << "never" << View::Video << QStringList{startLine(primary)} << 1 << 0 << true;
+        QTest::newRow("plays, fallback unused") << Outcome::Plays << plays << "never" << View::Video << QStringList{startLine(primary)} << 1 << 0 << true;
+        QTest::newRow("cannot start, no fallback") << Outcome::CannotStart << none << "never" << View::Error << QStringList{startLine(primary), errorLine(p)} << 0 << 0 << true;
+        QTest::newRow("property fails, no fallback") << Outcome::FailsAtProperty << none << "never" << View::Error << QStringList{startLine(primary), errorLine(p)} << 1 << 0 << true;
+        QTest::newRow("open fails, no fallback") << Outcome::FailsAtOpen << none << "never" << View::Error << QStringList{startLine(primary), errorLine(p)} << 1 << 0 << true;
+        QTest::newRow("play fails, no fallback") << Outcome::FailsAtPlay << none << "never" << View::Error << QStringList{startLine(primary), errorLine(p)} << 1 << 0 << true;
+        QTest::newRow("fails, fallback plays") << Outcome::FailsAtOpen << plays << "never" << View::Video << failedOver << 2 << 1 << true;
+        QTest::newRow("cannot start, fallback plays") << Outcome::CannotStart << plays << "never" << View::Video << failedOver << 1 << 0 << true;
+        QTest::newRow("fails, fallback fails") << Outcome::FailsAtOpen << fails << "never" << View::Error << failedOver + QStringList{errorLine(f)} << 2 << 1 << true;
+        // Closed during the first attempt.
+        QTest::newRow("closed during the wait") << Outcome::Plays << none << "wait 1" << View::Loading << QStringList() << 0 << 0 << false;
+        QTest::newRow("closed during the wait, with fallback") << Outcome::FailsAtOpen << plays << "wait 1" << View::Loading << QStringList() << 0 << 0 << false;
+        QTest::newRow("closed while opening, no fallback tried") << Outcome::Plays << plays << "open 1" << View::Loading << QStringList{startLine(primary), errorLine(released)} << 1 << 1 << false;
+        // Closed during the fallback attempt.
+        QTest::newRow("closed during the fallback's wait") << Outcome::FailsAtOpen << plays << "wait 2" << View::Loading << QStringList{startLine(primary), errorLine(p), fallbackLine} << 1 << 1 << false;
+        QTest::newRow("closed while the fallback opens") << Outcome::FailsAtOpen << plays << "open 2" << View::Loading << failedOver + QStringList{errorLine(released)} << 2 << 2 << false;
+        // Closed once the attempts are over.
+        QTest::newRow("closed while playing") << Outcome::Plays << none << "end" << View::Video << QStringList{startLine(primary)} << 1 << 1 << false;
+        QTest::newRow("closed while the fallback plays") << Outcome::FailsAtOpen << plays << "end" << View::Video << failedOver << 2 << 2 << false;
+        QTest::newRow("closed on the error view") << Outcome::FailsAtPlay << none << "end" << View::Error << QStringList{startLine(primary), errorLine(p)} << 1 << 1 << false;
+        QTest::newRow("closed on the error view after the fallback") << Outcome::FailsAtOpen << fails << "end" << View::Error << failedOver + QStringList{errorLine(f)} << 2 << 2 << false;
+    }
+
+    void attemptsFallbackAndClosing()
+    {
+        QFETCH(Outcome, primaryOutcome);
+        QFETCH(std::optional<Outcome>, fallbackOutcome);
+        QFETCH(QString, closing);
+        QFETCH(View, view);
+        QFETCH(QStringList, lines);
+        QFETCH(int, created);
+        QFETCH(int, releasedBeforeTheEnd);
+        QFETCH(bool, keptAwake);
+        const Closing close{closing};
+
+        auto factory = std::make_shared<FakePlayerFactory>();
+        factory->scripts.insert(primary, scriptFor(primaryOutcome, QStringLiteral("primary refused")));
+        if (fallbackOutcome)
+            factory->scripts.insert(fallback, scriptFor(*fallbackOutcome, QStringLiteral("fallback refused")));
+        const int closingAttempt = close.duringOpen(1) ? 1 : close.duringOpen(2) ? 2 : 0;
+        if (closingAttempt > 0)
+            factory->scripts[closingAttempt == 1 ? primary : fallback].holdOpen = true;
+        FakeWait wait;
+
+        ConsoleCapture console;
+        auto state = std::make_unique<DesktopPlayerScreenState>();
+        state->setChannel(channel(fallbackOutcome.has_value()));
+        state->setPlayerFactory(factory);
+        state->setWait(wait.function());
+        QSignalSpy errorShown(state.get(), &DesktopPlayerScreenState::hasErrorChanged);
+
+        state->init();
+        QCOMPARE(KeepAwake::holders(), 1);
+        QCOMPARE(state->view(), View::Loading);
+
+        // Each attempt starts with its wait; the page goes on only when it has elapsed.
+        for (int attempt = 1; wait.isWaiting(); ++attempt) {
+            QVERIFY2(attempt <= 2, "no more than one fallback attempt");
+            QCOMPARE(wait.requests.size(), size_t(attempt));
+            QCOMPARE(wait.requests.back(), 250ms);
+            QVERIFY2(factory->players.size() < size_t(attempt), "a player was made before the wait had elapsed");
+            if (close.duringWait(attempt))
+                state->dispose();
+            wait.elapse();
+            if (close.duringOpen(attempt)) {
+                QVERIFY(factory->last() && factory->last()->heldOpen.isHeld());
+                state->dispose();
+            }
+        }
+        if (close.atTheEnd())
+            state->dispose();
+
+        QCOMPARE(state->view(), view);
+        QCOMPARE(console.lines(), lines);
+        QCOMPARE(int(factory->players.size()), created);
+        QCOMPARE(factory->releasedCount(), releasedBeforeTheEnd);
+        QCOMPARE(KeepAwake::holders() > 0, keptAwake);
+        // During a fallback the page stays in Loading: the error view shows at most once.
+        QCOMPARE(errorShown.count(), view == View::Error ? 1 : 0);
+        for (const auto &player : factory->players)
+            QCOMPARE(player->operations.value(0), QStringLiteral("hwdec=auto"));
+
+        // However it ended, closing the page leaves no player and lets the display sleep.
+        state->dispose();
+        state.reset();
+        QCOMPARE(factory->releasedCount(), created);
+        QCOMPARE(KeepAwake::holders(), 0);
+        QVERIFY(!wait.isWaiting());
+    }
+
+    // Retry shows the loading view at once, releases the failed player before
+    // it waits, and starts again from the primary address.
+    void retryStartsAgainFromThePrimary()
+    {
+        auto factory = std::make_shared<FakePlayerFactory>();
+        factory->scripts.insert(primary, {Step::Open, QStringLiteral("primary refused")});
+        factory->scripts.insert(fallback, {Step::Open, QStringLiteral("fallback refused")});
+        FakeWait wait;
+        ConsoleCapture console;
+        DesktopPlayerScreenState state;
+        state.setChannel(channel(true));
+        state.setPlayerFactory(factory);
+        state.setWait(wait.function());
+        state.init();
+        wait.elapse();
+        wait.elapse();
+        QCOMPARE(state.view(), View::Error);
+        QCOMPARE(factory->players.size(), size_t(2));
+        console.clear();
+
+        factory->scripts.insert(primary, {});
+        state.retry();
+        QCOMPARE(state.view(), View::Loading);
+        QVERIFY(factory->players.at(1)->isReleased()); // the failed fallback player, before the wait
+        QVERIFY(wait.isWaiting());
+        QCOMPARE(wait.requests.back(), 250ms);
+        QCOMPARE(factory->players.size(), size_t(2));
+        wait.elapse();
+        QCOMPARE(state.view(), View::Video);
+        QCOMPARE(console.lines(), QStringList{startLine(primary)});
+        QCOMPARE(factory->last()->source().address, primary);
+
+        state.dispose();
+        QCOMPARE(factory->releasedCount(), 3);
+    }
+
+    void aFailedReleaseIsPrintedAndTheAttemptGoesOn()
+    {
+        auto factory = std::make_shared<FakePlayerFactory>();
+        factory->scripts.insert(primary, {Step::Open, QStringLiteral("primary refused"), false, QStringLiteral("already gone")});
+        FakeWait wait;
+        ConsoleCapture console;
+        DesktopPlayerScreenState state;
+        state.setChannel(channel(true));
+        state.setPlayerFactory(factory);
+        state.setWait(wait.function());
+        state.init();
+        wait.elapse();
+        QVERIFY(wait.isWaiting()); // the fallback's wait: the release failed, the attempt went on
+        QVERIFY(!state.isPlayerCreated());
+        wait.elapse();
+        QCOMPARE(state.view(), View::Video);
+        QCOMPARE(console.lines(), (QStringList{startLine(primary), errorLine(QStringLiteral("primary refused")), fallbackLine,
+                                               QStringLiteral("Error disposing existing player: already gone"), startLine(fallback)}));
+        // The failed release is not tried again when the page closes.
+        state.dispose();
+        QCOMPARE(factory->players.at(0)->operations.count(QStringLiteral("release")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(PlayerPagePolicyTest)
+#include "tst_player_page_policy.moc"
