@@ -46,16 +46,10 @@ Item {
         return pageComponents[page]
     }
 
-    // The search opens from the home page's search button, and from the keyboard
-    // with Ctrl+F or "/" wherever the home page is showing (a text field keeps
-    // its "/" for itself).
+    // Besides the home page's search button, Ctrl+F or "/" open the search
+    // wherever the home page is showing (a text field keeps its "/" for itself).
     readonly property bool homeShowing: stack.currentItem !== null && stack.currentItem.objectName === "homeScreen"
                                         && !stack.busy
-    Connections {
-        target: stack.currentItem
-        ignoreUnknownSignals: true
-        function onSearchRequested() { Navigator.push(Navigator.Search) }
-    }
     Shortcut {
         sequences: [StandardKey.Find, "/"]
         enabled: root.homeShowing
