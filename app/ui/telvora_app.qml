@@ -30,6 +30,8 @@ Item {
         switch (page) {
         case Navigator.DesktopPlayer: return "screens/desktop_player_screen.qml"
         case Navigator.StandardPlayer: return "screens/player_screen.qml"
+        case Navigator.Search: return "screens/search_screen.qml"
+        case Navigator.LanguageDetail: return "screens/language_detail_screen.qml"
         }
         return ""
     }
@@ -43,6 +45,16 @@ Item {
             pageComponents[page] = file ? Qt.createComponent(Qt.resolvedUrl(file)) : null
         }
         return pageComponents[page]
+    }
+
+    // Besides the home page's search button, Ctrl+F or "/" open the search
+    // wherever the home page is showing (a text field keeps its "/" for itself).
+    readonly property bool homeShowing: stack.currentItem !== null && stack.currentItem.objectName === "homeScreen"
+                                        && !stack.busy
+    Shortcut {
+        sequences: [StandardKey.Find, "/"]
+        enabled: root.homeShowing
+        onActivated: Navigator.push(Navigator.Search)
     }
 
     Connections {

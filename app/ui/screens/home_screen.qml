@@ -107,15 +107,15 @@ Page {
     }
     Component {
         id: categoriesBody
-        Item { objectName: "categoriesTab" }
+        CategoriesScreen { focus: true }
     }
     Component {
         id: languagesBody
-        Item { objectName: "languagesTab" }
+        LanguagesScreen { focus: true }
     }
     Component {
         id: aboutBody
-        Item { objectName: "aboutTab" }
+        AboutScreen { focus: true }
     }
 
     footer: BottomNavigation {

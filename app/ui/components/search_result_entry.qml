@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Telvora
+
+// One entry of the search's result list: the count line, a group heading, a
+// channel row (logo, name, "LIVE" badge and category, play icon) or the gap
+// after a group.
+Loader {
+    id: entry
+    required property int kind
+    required property string text
+    required property var channel
+    required property int index
+    property bool selected: false
+    signal tapped(var channel)
+
+    sourceComponent: kind === SearchResultsModel.CountLine ? countLine
+                   : kind === SearchResultsModel.Heading ? heading
+                   : kind === SearchResultsModel.Row ? row : gap
+
+    Component {
+        id: countLine
+        Label {
+            objectName: "countLine"
+            text: entry.text
+            color: AppTheme.darkTheme.grey
+            font.pixelSize: 14
+            bottomPadding: 12
+        }
+    }
+    Component {
+        id: heading
+        Label {
+            objectName: "groupHeading"
+            text: entry.text
+            color: "white"
+            font.pixelSize: 20
+            font.bold: true
+            bottomPadding: 8
+        }
+    }
+    Component {
+        id: gap
+        Item { implicitHeight: 16 }
+    }
+    Component {
+        id: row
+        ItemDelegate {
+            objectName: "resultRow"
+            readonly property var channel: entry.channel
+            implicitHeight: 84
+            padding: 12
+            focusPolicy: Qt.NoFocus
+            onClicked: entry.tapped(entry.channel)
+            background: Rectangle {
+                color: AppTheme.darkTheme.card
+                radius: 12
+                border.width: entry.selected ? 2 : 0
+                border.color: AppTheme.darkTheme.primary
+                anchors.fill: parent
+                anchors.bottomMargin: 8
+            }
+            contentItem: RowLayout {
+                spacing: 12
+                anchors.bottomMargin: 8
+                Rectangle {
+                    Layout.preferredWidth: 60
+                    Layout.preferredHeight: 60
+                    Layout.alignment: Qt.AlignTop
+                    radius: 8
+                    color: "#424242"
+                    clip: true
+                    Image {
+                        id: logo
+                        anchors.fill: parent
+                        source: entry.channel.logoUrl
+                        sourceSize: Qt.size(120, 120)
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                        visible: status === Image.Ready
+                    }
+                    MaterialIcon {
+                        objectName: "logoFallback"
+                        anchors.centerIn: parent
+                        visible: logo.status !== Image.Ready
+                        name: "tv"
+                        size: 28
+                        color: AppTheme.darkTheme.grey
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 6
+                    Label {
+                        objectName: "rowName"
+                        Layout.fillWidth: true
+                        text: entry.channel.name
+                        color: "white"
+                        font.pixelSize: 16
+                        font.bold: true
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    RowLayout {
+                        spacing: 8
+                        Layout.fillWidth: true
+                        Rectangle {
+                            implicitWidth: badge.implicitWidth + 8
+                            implicitHeight: badge.implicitHeight + 2
+                            radius: 3
+                            color: AppTheme.darkTheme.primary
+                            Label {
+                                id: badge
+                                objectName: "liveBadge"
+                                anchors.centerIn: parent
+                                text: "LIVE"
+                                color: "white"
+                                font.pixelSize: 10
+                                font.bold: true
+                            }
+                        }
+                        Label {
+                            objectName: "rowCategory"
+                            Layout.fillWidth: true
+                            text: entry.channel.category
+                            color: Qt.rgba(1, 1, 1, 0.7)
+                            font.pixelSize: 13
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                    }
+                }
+                MaterialIcon {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 14
+                    name: "play_circle_filled"
+                    size: 32
+                    color: AppTheme.darkTheme.primary
+                }
+            }
+        }
+    }
+}

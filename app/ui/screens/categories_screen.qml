@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import Telvora
+
+// The "Categories" tab: one block per category of the playlist, each with its
+// heading, its channel count and a grid of all its channels. A card opens the
+// channel in the standard player.
+Item {
+    id: page
+    objectName: "categoriesScreen"
+
+    readonly property var groups: Providers.appProvider.groupedChannels
+
+    function openPlayer(channel) {
+        Navigator.push(Navigator.StandardPlayer, { channel: channel })
+    }
+
+    Label {
+        objectName: "noCategories"
+        anchors.centerIn: parent
+        visible: page.groups.length === 0
+        text: "No categories available"
+    }
+
+    ListView {
+        id: list
+        objectName: "categoryList"
+        anchors.fill: parent
+        visible: page.groups.length > 0
+        model: page.groups
+        clip: true
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        leftMargin: 16
+        rightMargin: 16
+        topMargin: 16
+        bottomMargin: 16
+        // Keeps the next block made so the arrows can reach into it.
+        cacheBuffer: 800
+        keyNavigationEnabled: false
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: CategoryBlock {
+            required property var modelData
+            width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
+            category: modelData.category
+            channels: modelData.channels
+            navigationScope: list
+            onChannelActivated: (channel) => page.openPlayer(channel)
+        }
+    }
+}

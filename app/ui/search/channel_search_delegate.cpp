@@ -1,0 +1,71 @@
+#include "ui/search/channel_search_delegate.h"
+
+#include "ui/search/channel_search.h"
+
+namespace telvora {
+
+ChannelSearchDelegate::ChannelSearchDelegate(QObject *parent) : QObject(parent) {}
+
+void ChannelSearchDelegate::setProvider(AppProvider *provider)
+{
+    if (m_provider == provider)
+        return;
+    disconnect(m_providerConnection);
+    m_provider = provider;
+    if (provider)
+        m_providerConnection = connect(provider, &ChangeNotifier::changed, this, &ChannelSearchDelegate::catalogueChanged);
+    emit providerChanged();
+    catalogueChanged();
+}
+
+void ChannelSearchDelegate::setQuery(const QString &query)
+{
+    if (m_query == query)
+        return;
+    m_query = query;
+    emit queryChanged();
+    rebuildBody();
+}
+
+void ChannelSearchDelegate::clear()
+{
+    setQuery(QString());
+    setMode(Mode::Suggestions);
+}
+
+void ChannelSearchDelegate::showResults()
+{
+    setMode(Mode::Results);
+}
+
+void ChannelSearchDelegate::setMode(Mode mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    emit modeChanged();
+}
+
+void ChannelSearchDelegate::catalogueChanged()
+{
+    m_catalogue.reset();
+    rebuildBody();
+}
+
+void ChannelSearchDelegate::rebuildBody()
+{
+    search::SearchResult result;
+    if (!m_query.isEmpty() && m_provider) {
+        if (!m_catalogue)
+            m_catalogue = std::make_shared<const search::SearchCatalogue>(m_provider->featuredChannels(),
+                                                                         m_provider->channels());
+        result = m_catalogue->search(m_query);
+    }
+    m_body = m_query.isEmpty() ? Body::EmptyQuery : result.matchCount == 0 ? Body::NoMatch : Body::ResultList;
+    m_matchCount = result.matchCount;
+    m_countLine = result.matchCount > 0 ? search::countLine(result.matchCount) : QString();
+    m_results.setResult(m_catalogue, result);
+    emit bodyChanged();
+}
+
+} // namespace telvora

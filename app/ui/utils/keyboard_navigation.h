@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+
+class QQuickItem;
+
+namespace telvora {
+
+// Arrow-key movement through the cards and rows of a page, for use without a
+// mouse: focus moves along the page's tab order, and the item that takes it is
+// scrolled into view.
+class KeyboardNavigation : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    // Moves the focus `steps` places along the tab order (backwards when
+    // negative), staying inside `scope`. False, with the focus left where it
+    // was, when there are not that many places inside the scope.
+    Q_INVOKABLE static bool moveFocus(QQuickItem *from, int steps, QQuickItem *scope);
+
+    // Scrolls the nearest enclosing flickable so that the item is in view.
+    Q_INVOKABLE static void ensureVisible(QQuickItem *item, qreal margin = 16);
+};
+
+} // namespace telvora

@@ -1,0 +1,321 @@
+#include "click_item.h"
+#include "find_item.h"
+#include "pages_fixture.h"
+
+#include "catalogue/providers/app_provider.h"
+#include "ui/search/channel_search_delegate.h"
+#include "ui/search/search_results_model.h"
+
+#include <QtTest>
+
+using namespace telvora;
+
+namespace {
+
+// Kochi and Shobha in Malayalam script: the vowel signs ൊ and ോ have a composed
+// (NFC) and a decomposed (NFD) form.
+const char *const kochiNfd = "\xe0\xb4\x95\xe0\xb5\x86\xe0\xb4\xbe\xe0\xb4\x9a\xe0\xb5\x8d\xe0\xb4\x9a\xe0\xb4\xbf";
+const char *const kochiNfc = "\xe0\xb4\x95\xe0\xb5\x8a\xe0\xb4\x9a\xe0\xb5\x8d\xe0\xb4\x9a\xe0\xb4\xbf";
+const char *const shobhaNfc = "\xe0\xb4\xb6\xe0\xb5\x8b\xe0\xb4\xad";
+const char *const shobhaNfd = "\xe0\xb4\xb6\xe0\xb5\x87\xe0\xb4\xbe\xe0\xb4\xad";
+const char *const tv = "\xe0\xb4\x9f\xe0\xb4\xbf\xe0\xb4\xb5\xe0\xb4\xbf"; // ടിവി
+
+const QByteArray kochiName = QByteArray(kochiNfd) + ' ' + tv;
+const QByteArray shobhaName = QByteArray(shobhaNfc) + ' ' + tv;
+
+QByteArray searchPlaylist()
+{
+    return playlistOf({
+        {"kochu", "Kochu TV", "Kids"},
+        {"balarama", "Balarama", "Kids"},
+        // The featured list has a channel with this id: only the featured record shows.
+        {"manorama_news", "Manorama News Playlist Copy", "News"},
+        {"dup", "Dup First", "Misc"},
+        {"dup", "Dup Second", "Misc"},
+        {"dup2", "Zebra", "Misc"},
+        {"dup2", "Dupe Later", "Misc"},
+        {"mystery", "Mystery", ""},
+        {"xq1", "Xq Blank", ""},
+        {"xq2", "Xq Named", "Others"},
+        {"alpha", "Alpha", "music"},
+        {"beta", "Beta", "Music"},
+        {"ml1", kochiName.constData(), "Regional"},
+        {"ml2", shobhaName.constData(), "Regional"},
+    });
+}
+
+} // namespace
+
+// The channel search page in a window: how it opens, what it lists for a query
+// over the featured and playlist channels, its buttons and keys, and where a
+// tapped result leads.
+class SearchPageTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PagesFixture> fixture;
+    QQuickItem *page = nullptr;
+
+    ChannelSearchDelegate *delegate() const { return page->property("delegate").value<ChannelSearchDelegate *>(); }
+    QQuickItem *field() const { return findItem(page, QStringLiteral("queryField")); }
+    QQuickItem *clearButton() const { return findItem(page, QStringLiteral("clearButton")); }
+    bool shows(const char *objectName) const
+    {
+        QQuickItem *item = findItem(page, QLatin1String(objectName));
+        return item && item->isVisible();
+    }
+
+    // Types the text into the focused field one character (UTF-16 unit) at a time.
+    void type(const QString &text)
+    {
+        for (QChar c : text) {
+            const Qt::Key key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Click, fixture->window(), key, QString(c), Qt::NoModifier);
+        }
+    }
+
+    // The body as one line: the count line, then each group as "heading:name,name".
+    QString bodySummary() const
+    {
+        SearchResultsModel *model = delegate()->results();
+        QStringList parts;
+        QStringList rows;
+        const auto flushRows = [&] {
+            if (!parts.isEmpty() && !rows.isEmpty())
+                parts.last() += u':' + rows.join(u',');
+            rows.clear();
+        };
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex index = model->index(i);
+            const auto kind = model->data(index, SearchResultsModel::KindRole).value<SearchResultsModel::EntryKind>();
+            if (kind == SearchResultsModel::EntryKind::CountLine || kind == SearchResultsModel::EntryKind::Heading) {
+                flushRows();
+                parts << model->data(index, SearchResultsModel::TextRole).toString();
+            } else if (kind == SearchResultsModel::EntryKind::Row) {
+                rows << model->channelAt(i).name().toString();
+            }
+        }
+        flushRows();
+        return parts.join(u'|');
+    }
+
+private slots:
+    void init()
+    {
+        fixture = std::make_unique<PagesFixture>();
+        QVERIFY(fixture->show());
+        QVERIFY(fixture->load(searchPlaylist()));
+        page = fixture->openSearch();
+        QVERIFY(page);
+    }
+    void cleanup() { fixture.reset(); }
+
+    void opensEmptyWithTheFocusInTheField()
+    {
+        QCOMPARE(delegate()->query(), QString());
+        QVERIFY(field()->hasActiveFocus());
+        QCOMPARE(field()->property("placeholderText").toString(), QStringLiteral("Search channels..."));
+        QVERIFY(shows("emptyQueryView"));
+        QVERIFY(!shows("noMatchView"));
+        QVERIFY(!clearButton()->isVisible());
+        QCOMPARE(delegate()->mode(), ChannelSearchDelegate::Mode::Suggestions);
+    }
+
+    void listsMatchesGroupedByCategory_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("lower case") << "kochu" << "1 channel found|Kids:Kochu TV";
+        QTest::newRow("upper case") << "KOCHU" << "1 channel found|Kids:Kochu TV";
+        QTest::newRow("mixed case") << "kOcHu" << "1 channel found|Kids:Kochu TV";
+        QTest::newRow("category only") << "kids" << "2 channels found|Kids:Kochu TV,Balarama";
+        QTest::newRow("featured first, playlist copy of its id hidden")
+            << "manorama" << "2 channels found|Entertainment:Mazhavil Manorama HD|News:Manorama News";
+        QTest::newRow("first of two playlist channels with one id") << "dup" << "1 channel found|Misc:Dup First";
+        QTest::newRow("empty category") << "myst" << "1 channel found|Others:Mystery";
+        QTest::newRow("empty category and a category named Others")
+            << "xq" << "2 channels found|Others:Xq Blank|Others:Xq Named";
+        QTest::newRow("categories that differ only in case") << "MUSIC" << "2 channels found|music:Alpha|Music:Beta";
+        QTest::newRow("composed query, decomposed playlist")
+            << QString::fromUtf8(kochiNfc) << "1 channel found|Regional:" + QString::fromUtf8(kochiName);
+        QTest::newRow("decomposed query, composed playlist")
+            << QString::fromUtf8(shobhaNfd) << "1 channel found|Regional:" + QString::fromUtf8(shobhaName);
+        QTest::newRow("Malayalam word in both")
+            << QString::fromUtf8(tv)
+            << "2 channels found|Regional:" + QString::fromUtf8(kochiName) + u',' + QString::fromUtf8(shobhaName);
+        QTest::newRow("nothing") << "zzz" << "";
+    }
+    void listsMatchesGroupedByCategory()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, body);
+        type(query);
+        QCOMPARE(delegate()->query(), query);
+        QCOMPARE(bodySummary(), body);
+        QCOMPARE(shows("resultList"), !body.isEmpty());
+        QCOMPARE(shows("noMatchView"), body.isEmpty());
+        QVERIFY(!shows("emptyQueryView"));
+        QVERIFY(clearButton()->isVisible());
+    }
+
+    void aChangedQueryReplacesTheRowsOnScreen()
+    {
+        type(QStringLiteral("kids"));
+        QQuickItem *list = findItem(page, QStringLiteral("resultList"));
+        QTRY_VERIFY(findItem(list, QStringLiteral("rowName")));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(fixture->window(), Qt::Key_Backspace);
+        type(QStringLiteral("manorama"));
+        QCOMPARE(bodySummary(), QStringLiteral("2 channels found|Entertainment:Mazhavil Manorama HD|News:Manorama News"));
+        // What is on screen follows: headings and names of the new result, nothing of the old one.
+        QTRY_COMPARE(findItem(list, QStringLiteral("countLine"))->property("text").toString(),
+                     QStringLiteral("2 channels found"));
+        QStringList shown;
+        for (QQuickItem *item : list->property("contentItem").value<QQuickItem *>()->childItems()) {
+            if (!item->isVisible())
+                continue;
+            for (const char *name : {"groupHeading", "rowName"}) {
+                if (QQuickItem *text = findItem(item, QLatin1String(name)))
+                    shown << QStringLiteral("%1@%2").arg(text->property("text").toString()).arg(qRound(item->y()));
+            }
+        }
+        std::sort(shown.begin(), shown.end(), [](const QString &a, const QString &b) {
+            return a.section(u'@', 1).toInt() < b.section(u'@', 1).toInt();
+        });
+        for (QString &entry : shown)
+            entry = entry.section(u'@', 0, 0);
+        QCOMPARE(shown, (QStringList{"Entertainment", "Mazhavil Manorama HD", "News", "Manorama News"}));
+    }
+
+    void showsTheCountLineAndRowsWithTheLiveBadge()
+    {
+        type(QStringLiteral("kids"));
+        auto *list = findItem(page, QStringLiteral("resultList"));
+        QVERIFY(list);
+        QTRY_VERIFY(findItem(list, QStringLiteral("countLine")));
+        QCOMPARE(findItem(list, QStringLiteral("countLine"))->property("text").toString(),
+                 QStringLiteral("2 channels found"));
+        QCOMPARE(findItem(list, QStringLiteral("groupHeading"))->property("text").toString(), QStringLiteral("Kids"));
+        QQuickItem *row = findItem(list, QStringLiteral("resultRow"));
+        QVERIFY(row);
+        QCOMPARE(findItem(row, QStringLiteral("rowName"))->property("text").toString(), QStringLiteral("Kochu TV"));
+        QCOMPARE(findItem(row, QStringLiteral("liveBadge"))->property("text").toString(), QStringLiteral("LIVE"));
+        // No logo address: the television icon stands in.
+        QVERIFY(findItem(row, QStringLiteral("logoFallback"))->isVisible());
+    }
+
+    void clearEmptiesTheQueryAndGivesTheFieldTheFocus()
+    {
+        type(QStringLiteral("ko"));
+        QTest::keyClick(fixture->window(), Qt::Key_Return);
+        QCOMPARE(delegate()->mode(), ChannelSearchDelegate::Mode::Results);
+        QVERIFY(!field()->hasActiveFocus());
+        QCOMPARE(bodySummary(), QStringLiteral("1 channel found|Kids:Kochu TV"));
+
+        clickCentre(clearButton());
+        QCOMPARE(delegate()->query(), QString());
+        QCOMPARE(field()->property("text").toString(), QString());
+        QCOMPARE(delegate()->mode(), ChannelSearchDelegate::Mode::Suggestions);
+        QVERIFY(field()->hasActiveFocus());
+        QVERIFY(shows("emptyQueryView"));
+        QVERIFY(!clearButton()->isVisible());
+    }
+
+    void aSpaceIsAQuery()
+    {
+        type(QStringLiteral(" "));
+        QVERIFY(clearButton()->isVisible());
+        QVERIFY(!shows("emptyQueryView"));
+        QVERIFY(bodySummary().contains(QStringLiteral("Kids:Kochu TV|")));
+        QVERIFY(!bodySummary().contains(QStringLiteral("Balarama")));
+    }
+
+    void followsALoadThatEndsWhileItIsOpen()
+    {
+        // A fresh window whose catalogue has not loaded yet.
+        fixture.reset();
+        fixture = std::make_unique<PagesFixture>();
+        QVERIFY(fixture->show());
+        page = fixture->openSearch();
+        type(QStringLiteral("kochu"));
+        QVERIFY(shows("noMatchView"));
+
+        QVERIFY(fixture->load(searchPlaylist()));
+        QCOMPARE(bodySummary(), QStringLiteral("1 channel found|Kids:Kochu TV"));
+        QVERIFY(shows("resultList"));
+    }
+
+    void opensFromTheKeyboardOnTheHomePage_data()
+    {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::newRow("Ctrl+F") << QKeyCombination(Qt::ControlModifier, Qt::Key_F);
+        QTest::newRow("slash") << QKeyCombination(Qt::Key_Slash);
+    }
+    void opensFromTheKeyboardOnTheHomePage()
+    {
+        QFETCH(QKeyCombination, key);
+        QTest::keyClick(fixture->window(), Qt::Key_Escape);
+        QVERIFY(fixture->waitUntilSettled());
+        QCOMPARE(fixture->currentPage(), fixture->home());
+
+        QTest::keyClick(fixture->window(), key.key(), key.keyboardModifiers());
+        QVERIFY(fixture->waitUntilSettled());
+        page = fixture->currentPage();
+        QCOMPARE(page->objectName(), QStringLiteral("searchScreen"));
+        QVERIFY(field()->hasActiveFocus());
+        // On the search page the keys are the field's: no second search opens.
+        type(QStringLiteral("/"));
+        QTest::keyClick(fixture->window(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(fixture->depth(), 2);
+        QCOMPARE(delegate()->query(), QStringLiteral("/"));
+    }
+
+    void escapeAndTheBackButtonCloseTheSearch()
+    {
+        QTest::keyClick(fixture->window(), Qt::Key_Escape);
+        QVERIFY(fixture->waitUntilSettled());
+        QCOMPARE(fixture->depth(), 1);
+
+        page = fixture->openSearch();
+        clickCentre(findItem(page, QStringLiteral("backButton")));
+        QVERIFY(fixture->waitUntilSettled());
+        QCOMPARE(fixture->depth(), 1);
+        QCOMPARE(fixture->currentPage(), fixture->home());
+    }
+
+    void aTappedRowOpensTheEnginePlayerAboveHome_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("tap") << false;
+        QTest::newRow("keyboard") << true;
+    }
+    void aTappedRowOpensTheEnginePlayerAboveHome()
+    {
+        QFETCH(bool, byKeyboard);
+        type(QStringLiteral("kids"));
+        if (byKeyboard) {
+            // Down from the field to the first row, down again to the second, Enter.
+            QTest::keyClick(fixture->window(), Qt::Key_Down);
+            QTest::keyClick(fixture->window(), Qt::Key_Down);
+            QTest::keyClick(fixture->window(), Qt::Key_Return);
+        } else {
+            QQuickItem *list = findItem(page, QStringLiteral("resultList"));
+            QTRY_VERIFY(findItem(list, QStringLiteral("resultRow")));
+            clickCentre(findItem(list, QStringLiteral("resultRow")));
+        }
+        QVERIFY(fixture->waitUntilSettled());
+        QCOMPARE(fixture->depth(), 2);
+        QQuickItem *player = fixture->currentPage();
+        QCOMPARE(player->objectName(), QStringLiteral("desktopPlayerScreen"));
+        QCOMPARE(player->property("channel").value<Channel>().name(),
+                 byKeyboard ? QStringLiteral("Balarama") : QStringLiteral("Kochu TV"));
+
+        // Back from the player: the home page, not the search.
+        clickCentre(findItem(player, QStringLiteral("backButton")));
+        QVERIFY(fixture->waitUntilSettled());
+        QCOMPARE(fixture->depth(), 1);
+        QCOMPARE(fixture->currentPage(), fixture->home());
+    }
+};
+
+QTEST_MAIN(SearchPageTest)
+#include "tst_pages_search.moc"
