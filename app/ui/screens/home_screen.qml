@@ -107,15 +107,15 @@ Page {
     }
     Component {
         id: categoriesBody
-        CategoriesScreen { focus: true }
+        FocusScope { objectName: "categoriesTab"; CategoriesScreen { anchors.fill: parent; focus: true } }
     }
     Component {
         id: languagesBody
-        LanguagesScreen { focus: true }
+        FocusScope { objectName: "languagesTab"; LanguagesScreen { anchors.fill: parent; focus: true } }
     }
     Component {
         id: aboutBody
-        AboutScreen { focus: true }
+        FocusScope { objectName: "aboutTab"; AboutScreen { anchors.fill: parent; focus: true } }
     }
 
     footer: BottomNavigation {
