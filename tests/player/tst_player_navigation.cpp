@@ -113,9 +113,10 @@ private slots:
     void aPageWithoutAComponentOpensNothing()
     {
         ConsoleCapture console;
-        Navigator::of(root.get())->push(Page::Search, {});
+        // The about page is a tab of the home page, never pushed.
+        Navigator::of(root.get())->push(Page::About, {});
         QCOMPARE(depth(), 1);
-        QCOMPARE(console.lines(), QStringList{QStringLiteral("No page is mapped to Search: nothing opened")});
+        QCOMPARE(console.lines(), QStringList{QStringLiteral("No page is mapped to About: nothing opened")});
     }
 
     void eachEngineHasItsOwnNavigator()

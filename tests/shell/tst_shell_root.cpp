@@ -308,7 +308,7 @@ private slots:
         QStringList names;
         for (const PlatformFacilities::Step &step : PlatformFacilities::registrationSteps())
             names << step.facility;
-        QCOMPARE(names, (QStringList{"file locations", "local database", "url launcher", "keep awake"}));
+        QCOMPARE(names, (QStringList{"file locations", "local database", "url launcher", "platform video player", "keep awake"}));
     }
 
     void cleanupTestCase()
