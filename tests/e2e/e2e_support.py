@@ -76,6 +76,12 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def handle(self):
+        try:
+            super().handle()
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the program gave up on a picture it no longer shows
+
 
 class Server:
     """A static file server on 127.0.0.1:PORT in a thread of this process."""
@@ -141,13 +147,24 @@ def describe(node, depth=0):
     return "\n".join(line for line in lines if line)
 
 
+class AccessibilityBus:
+    """The AT-SPI bus of this D-Bus session, for the whole test run: the reader
+    (pyatspi) stays connected to the bus it first found."""
+
+    def __init__(self):
+        self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+    def stop(self):
+        self.launcher.terminate()
+        self.launcher.wait(5)
+
+
 class App:
     """The telvora program, started with accessibility on."""
 
     def __init__(self, program, env=None):
-        self.a11y_bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
         environment = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
         self.console_path = tempfile.mktemp(prefix="telvora-console-")
         self.console = open(self.console_path, "w")
@@ -158,8 +175,11 @@ class App:
         desktop = pyatspi.Registry.getDesktop(0)
         for i in range(desktop.childCount):
             app = desktop.getChildAtIndex(i)
-            if app is not None and app.name == "Telvora":
-                return app
+            try:
+                if app is not None and app.name == "Telvora" and app.get_process_id() == self.process.pid:
+                    return app
+            except Exception:
+                continue
         return None
 
     def find(self, role=None, name=None, contains=None, visible=True):
@@ -191,6 +211,12 @@ class App:
         assert action.nActions > 0, f"{node.name!r} offers no action"
         action.doAction(0)
 
+    def click(self, node):
+        """A left click at the centre of the node on screen, through the X server."""
+        x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
+                       check=True, timeout=30)
+
     def tree(self):
         return describe(self.node)
 
@@ -206,17 +232,14 @@ class App:
         try:
             return self.process.wait(timeout)
         finally:
-            self.a11y_bus.terminate()
-            self.a11y_bus.wait(5)
             self.console.close()
 
     def kill(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait(5)
-        if self.a11y_bus.poll() is None:
-            self.a11y_bus.terminate()
-            self.a11y_bus.wait(5)
+        if not self.console.closed:
+            self.console.close()
 
 
 def press_keys(*keys):
@@ -230,3 +253,10 @@ def type_text(text):
 
 def grab(path):
     subprocess.run(["/usr/bin/import", "-window", "root", path], check=True, timeout=30)
+
+
+def pixels_differ(first, second):
+    """How many pixels differ between two grabs."""
+    result = subprocess.run(["/usr/bin/compare", "-metric", "AE", first, second, "null:"],
+                            capture_output=True, text=True, timeout=60)
+    return int(float(result.stderr.split()[0]))

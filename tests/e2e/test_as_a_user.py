@@ -1,7 +1,11 @@
-"""End-to-end: the real program, driven only as a user (and a screen reader) can."""
+"""End-to-end: the real program, driven only as a user (and a screen reader) can:
+through the accessibility tree, mouse clicks and key presses, and judged by what
+it shows (accessible names and texts, window grabs)."""
 
 import os
 import sys
+import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -15,29 +19,104 @@ class AsAUser(unittest.TestCase):
     def setUpClass(cls):
         if not PROGRAM or not os.path.exists(PROGRAM):
             raise RuntimeError(f"TELVORA_PROGRAM does not name the program: {PROGRAM!r}")
+        cls.bus = e2e.AccessibilityBus()
         cls.catalogue = e2e.Catalogue()
         cls.server = e2e.Server(cls.catalogue.root)
+        cls.grabs = tempfile.mkdtemp(prefix="telvora-grabs-")
 
     @classmethod
     def tearDownClass(cls):
         cls.server.stop()
         cls.catalogue.remove()
+        cls.bus.stop()
 
     def setUp(self):
         self.app = e2e.App(PROGRAM)
+        self.app.wait(role="list item", name="Home")  # the splash has given way to the home page
 
     def tearDown(self):
         self.app.kill()
 
-    def test_splash_gives_way_to_the_home_page_and_the_window_closes_cleanly(self):
+    def assertPlays(self, name):
+        """Two grabs a second apart differ: the picture moves."""
+        first, second = (os.path.join(self.grabs, f"{name}-{i}.png") for i in (1, 2))
+        time.sleep(3)
+        e2e.grab(first)
+        time.sleep(1.2)
+        e2e.grab(second)
+        self.assertGreater(e2e.pixels_differ(first, second), 5000, f"{name}: the picture does not move")
+
+    def assertClosesCleanly(self):
+        status = self.app.close()
+        console = self.app.console_text()
+        self.assertEqual(status, 0, console)
+        self.assertNotIn("cannot start", console)
+
+    def test_home_page_and_its_tabs(self):
         app = self.app
+        for label in ("Search", "Live News", "Dead News", "Cinema One", "FIFA World Cup 2026"):
+            app.wait(name=label)
+        app.click(app.wait(role="list item", name="Categories"))
+        app.wait(name="2 channels")
+        app.wait(name="Movies")
+        app.click(app.wait(role="list item", name="Languages"))
+        app.wait(name="Available Languages")
+        app.wait(name="3 Channels Live")
+        app.click(app.wait(role="list item", name="About"))
+        app.wait(name="Version 1.0.0")
+        app.click(app.wait(name="Legal Disclaimer"))
+        understood = app.wait(name="I Understand")
+        app.click(understood)
+        e2e.wait_for(lambda: app.find(name="I Understand") is None, what="the disclaimer to close")
+        app.click(app.wait(role="list item", name="Home"))
+        app.wait(name="Live News")
+        self.assertClosesCleanly()
+
+    def test_search_typed_letter_by_letter_opens_the_engine_player(self):
+        app = self.app
+        app.click(app.wait(role="push button", name="Search"))
+        app.wait(name="Search for channels")
+        e2e.type_text("cinema")
+        app.wait(name="1 channel found")
+        app.click(app.wait(name="Cinema One"))
+        app.wait(role="push button", name="Back")
+        self.assertPlays("search")
+        self.assertIsNone(app.find(name="Failed to load stream"))
+        app.click(app.wait(role="push button", name="Back"))
+        app.wait(name="Live News")  # back on the home page, not the search
+        self.assertIsNone(app.find(name="Search for channels"))
+        self.assertClosesCleanly()
+
+    def test_home_card_plays_on_the_engine_player_and_back_returns_home(self):
+        app = self.app
+        app.click(app.wait(role="push button", name="Live News"))
+        app.wait(role="push button", name="Pause")  # the engine player's desktop controls
+        self.assertPlays("engine")
+        app.click(app.wait(role="push button", name="Back"))
         app.wait(role="list item", name="Home")
-        for tab in ("Home", "Categories", "Languages", "About"):
-            app.wait(role="list item", name=tab)
-        app.wait(role="push button", name="Search")
-        status = app.close()
-        self.assertEqual(status, 0, app.console_text())
-        self.assertNotIn("cannot start", app.console_text())
+        app.wait(name="Dead News")
+        self.assertClosesCleanly()
+
+    def test_categories_card_plays_on_the_standard_player(self):
+        app = self.app
+        app.click(app.wait(role="list item", name="Categories"))
+        app.wait(name="Movies")
+        app.click(app.wait(name="Live News"))
+        app.wait(name="LIVE")
+        self.assertPlays("standard")
+        app.click(app.wait(role="push button", name="Back"))
+        app.wait(name="Movies")
+        self.assertClosesCleanly()
+
+    def test_a_dead_channel_says_so_and_offers_retry(self):
+        app = self.app
+        app.click(app.wait(role="push button", name="Dead News"))
+        app.wait(name="Failed to load stream", timeout=30)
+        app.wait(name="URL might be invalid or offline")
+        app.wait(name="Retry")
+        app.click(app.wait(role="push button", name="Back"))
+        app.wait(name="Live News")
+        self.assertClosesCleanly()
 
 
 if __name__ == "__main__":
