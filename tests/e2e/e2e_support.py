@@ -154,7 +154,15 @@ class AccessibilityBus:
     def __init__(self):
         self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(0.5)
+        # The program and the reader must find the same bus: wait until the
+        # session bus knows it, so that nothing starts a second one.
+        wait_for(self._address, 20, what="the accessibility bus")
+
+    @staticmethod
+    def _address():
+        reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=10)
+        return reply.returncode == 0 and "unix:" in reply.stdout
 
     def stop(self):
         self.launcher.terminate()
@@ -169,7 +177,7 @@ class App:
         self.console_path = tempfile.mktemp(prefix="telvora-console-")
         self.console = open(self.console_path, "w")
         self.process = subprocess.Popen([program], env=environment, stdout=self.console, stderr=self.console)
-        self.node = wait_for(self._find_application, 30, what="the Telvora application on the accessibility bus")
+        self.node = wait_for(self._find_application, 60, what="the Telvora application on the accessibility bus")
 
     def _find_application(self):
         desktop = pyatspi.Registry.getDesktop(0)

@@ -33,6 +33,8 @@ class AsAUser(unittest.TestCase):
     def setUp(self):
         self.app = e2e.App(PROGRAM)
         self.app.wait(role="list item", name="Home")  # the splash has given way to the home page
+        self.app.wait(name="Live News, News", timeout=30)  # and the catalogue has loaded
+        time.sleep(1)  # the page's entrance is over before anything is clicked
 
     def tearDown(self):
         self.app.kill()
@@ -54,7 +56,7 @@ class AsAUser(unittest.TestCase):
 
     def test_home_page_and_its_tabs(self):
         app = self.app
-        for label in ("Search", "Live News", "Dead News", "Cinema One", "FIFA World Cup 2026"):
+        for label in ("Search", "FIFA World Cup 2026", "Live News, News", "Dead News, News", "Cinema One, Movies"):
             app.wait(name=label)
         app.click(app.wait(role="list item", name="Categories"))
         app.wait(name="2 channels")
@@ -69,7 +71,7 @@ class AsAUser(unittest.TestCase):
         app.click(understood)
         e2e.wait_for(lambda: app.find(name="I Understand") is None, what="the disclaimer to close")
         app.click(app.wait(role="list item", name="Home"))
-        app.wait(name="Live News")
+        app.wait(name="Live News, News")
         self.assertClosesCleanly()
 
     def test_search_typed_letter_by_letter_opens_the_engine_player(self):
@@ -83,25 +85,26 @@ class AsAUser(unittest.TestCase):
         self.assertPlays("search")
         self.assertIsNone(app.find(name="Failed to load stream"))
         app.click(app.wait(role="push button", name="Back"))
-        app.wait(name="Live News")  # back on the home page, not the search
+        app.wait(name="Live News, News")  # back on the home page, not the search
         self.assertIsNone(app.find(name="Search for channels"))
         self.assertClosesCleanly()
 
     def test_home_card_plays_on_the_engine_player_and_back_returns_home(self):
         app = self.app
-        app.click(app.wait(role="push button", name="Live News"))
+        # Opened as a screen reader does it: the card's own action.
+        app.activate(app.wait(role="push button", name="Live News, News"))
         app.wait(role="push button", name="Pause")  # the engine player's desktop controls
         self.assertPlays("engine")
         app.click(app.wait(role="push button", name="Back"))
         app.wait(role="list item", name="Home")
-        app.wait(name="Dead News")
+        app.wait(name="Dead News, News")
         self.assertClosesCleanly()
 
     def test_categories_card_plays_on_the_standard_player(self):
         app = self.app
         app.click(app.wait(role="list item", name="Categories"))
         app.wait(name="Movies")
-        app.click(app.wait(name="Live News"))
+        app.click(app.wait(name="Live News, News"))
         app.wait(name="LIVE")
         self.assertPlays("standard")
         app.click(app.wait(role="push button", name="Back"))
@@ -110,12 +113,12 @@ class AsAUser(unittest.TestCase):
 
     def test_a_dead_channel_says_so_and_offers_retry(self):
         app = self.app
-        app.click(app.wait(role="push button", name="Dead News"))
+        app.click(app.wait(role="push button", name="Dead News, News"))
         app.wait(name="Failed to load stream", timeout=30)
         app.wait(name="URL might be invalid or offline")
         app.wait(name="Retry")
         app.click(app.wait(role="push button", name="Back"))
-        app.wait(name="Live News")
+        app.wait(name="Live News, News")
         self.assertClosesCleanly()
 
 

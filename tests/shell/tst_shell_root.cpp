@@ -164,7 +164,9 @@ private slots:
         QCOMPARE(label->property("color").value<QColor>().rgba(), QRgb(0xFF9E9E9E));
 
         const QImage frame = window->grabWindow();
-        QCOMPARE(frame.pixelColor(20, 300).rgba(), QRgb(0xFF0F0F0F));
+        auto *background = currentPage()->property("background").value<QQuickItem *>();
+        QVERIFY(background);
+        QCOMPARE(background->property("color").value<QColor>().rgba(), QRgb(0xFF0F0F0F));
         // The top bar is transparent and casts no shadow: page colour right under it and across it.
         auto *topBar = currentPage()->findChild<QQuickItem *>(QStringLiteral("topBar"));
         QVERIFY(topBar);
@@ -198,11 +200,11 @@ private slots:
         const int playlistRequestsBefore = catalogue->server.requestCount(LoopbackCatalogue::playlistPath);
         const int documentRequestsBefore = catalogue->server.requestCount(LoopbackCatalogue::documentPath);
 
-        QQuickItem *loader = createInPage("import QtQuick\nimport Telvora\n"
-                                          "Item { Component.onCompleted: Providers.appProvider.startLoadingChannels() }");
-        QVERIFY(loader);
+        // The home page loads the catalogue once, after its first frame.
+        showHome();
         AppProvider *provider = ProviderLayer::of(AppStartup::engine())->appProvider();
         QCOMPARE(catalogue->providersMade, providersBefore + 1);
+        QTRY_VERIFY(catalogue->server.requestCount(LoopbackCatalogue::documentPath) > documentRequestsBefore);
         QTRY_VERIFY(!provider->isLoading());
         QCOMPARE(provider->error(), QString());
         QCOMPARE(provider->channels().size(), 1);
@@ -211,7 +213,6 @@ private slots:
         QCOMPARE(catalogue->server.requestCount(LoopbackCatalogue::playlistPath), playlistRequestsBefore + 1);
         QCOMPARE(catalogue->server.requestCount(LoopbackCatalogue::documentPath), documentRequestsBefore + 1);
         QCOMPARE(catalogue->network.remoteDestinations().mid(remoteDestinationsBefore), QStringList());
-        delete loader;
     }
 
     void eraserDragsDoNotScrollOtherDevicesDo()

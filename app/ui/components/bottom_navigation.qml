@@ -37,6 +37,7 @@ Rectangle {
                 Layout.preferredWidth: 1
                 Layout.fillHeight: true
                 Accessible.name: modelData.label
+                Accessible.onPressAction: bar.tabSelected(index)
                 onClicked: bar.tabSelected(index)
                 contentItem: Column {
                     spacing: 2

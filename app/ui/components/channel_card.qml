@@ -26,7 +26,10 @@ AbstractButton {
     rightPadding: rightMargin // the right margin stays empty
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
-    Accessible.name: channel.name
+    // A screen reader says the channel and its category, and can open it.
+    Accessible.role: Accessible.Button
+    Accessible.name: channel.category === "" ? channel.name : channel.name + ", " + channel.category
+    Accessible.onPressAction: card.tap()
 
     onClicked: card.tap()
     Keys.onReturnPressed: card.tap()

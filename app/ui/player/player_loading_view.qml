@@ -14,5 +14,7 @@ Rectangle {
         anchors.centerIn: parent
         running: parent.visible
         Material.accent: AppTheme.darkTheme.primary
+        Accessible.role: Accessible.Indicator
+        Accessible.name: "Loading stream"
     }
 }
