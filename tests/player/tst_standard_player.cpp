@@ -267,11 +267,23 @@ private slots:
         // The picture is stretched to both sides of the frame, not pillar-boxed:
         // the test pattern's colour band (about 76-82 % down the picture) spans
         // its whole width, so it must reach the frame's left and right edges.
-        const QImage grab = fixture->window()->grabWindow();
+        // The controls are hidden first: their bar lies over the band.
+        PlayerOverlayController *controller = StandardPlayerFixture::stateOf(page)->overlayController();
+        QVERIFY(controller);
+        controller->setHideDelay(100);
+        controller->userActed();
+        QQuickItem *controls = StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"));
+        QTRY_VERIFY(!controls->isVisible());
         const int strip = frame.width() / 12;
         const QRect band(frame.left(), frame.top() + frame.height() * 76 / 100, frame.width(), frame.height() * 6 / 100);
-        QVERIFY(colouredShare(grab, QRect(band.left() + 2, band.top(), strip, band.height())) > 0.8);
-        QVERIFY(colouredShare(grab, QRect(band.right() - strip - 2, band.top(), strip, band.height())) > 0.8);
+        const QRect leftEdge(band.left() + 2, band.top(), strip, band.height());
+        const QRect rightEdge(band.right() - strip - 2, band.top(), strip, band.height());
+        const auto bandReachesBothEdges = [&] {
+            const QImage grab = fixture->window()->grabWindow();
+            return colouredShare(grab, leftEdge) > 0.8 && colouredShare(grab, rightEdge) > 0.8;
+        };
+        QTRY_VERIFY(bandReachesBothEdges());
+        controller->setHideDelay(60000);
         closeAndExpectNothingLeft(page);
     }
 
