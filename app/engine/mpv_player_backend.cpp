@@ -16,6 +16,7 @@ MpvPlayerBackend::MpvPlayerBackend(const MediaSource &source)
         if (m_opened && !error.isEmpty())
             emit playbackFailed(error);
     });
+    connect(m_player.get(), &MpvPlayer::pausedChanged, this, &PlayerBackend::pausedChanged);
 }
 
 MpvPlayerBackend::~MpvPlayerBackend() = default;
@@ -53,6 +54,16 @@ QCoro::Task<> MpvPlayerBackend::release()
 {
     const std::shared_ptr<MpvPlayer> player = m_player;
     co_await player->release();
+}
+
+bool MpvPlayerBackend::isPaused() const
+{
+    return m_player->isPaused();
+}
+
+void MpvPlayerBackend::setPaused(bool paused)
+{
+    m_player->setPaused(paused);
 }
 
 std::shared_ptr<PlayerBackend> MpvPlayerBackendFactory::create(const MediaSource &source)

@@ -25,6 +25,8 @@ public:
     QCoro::Task<> open() override;
     QCoro::Task<> play() override;
     QCoro::Task<> release() override;
+    bool isPaused() const override;
+    void setPaused(bool paused) override;
 
     const std::shared_ptr<MpvPlayer> &player() const { return m_player; }
 

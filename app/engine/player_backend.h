@@ -25,6 +25,7 @@ struct MediaSource {
 // failure alike. Made and used on the UI thread.
 class PlayerBackend : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool paused READ isPaused NOTIFY pausedChanged)
 public:
     using QObject::QObject;
     ~PlayerBackend() override = default;
@@ -44,9 +45,15 @@ public:
     // Releasing twice is harmless.
     virtual QCoro::Task<> release() = 0;
 
+    // Pausing, for the page's controls and the desktop's media keys. A backend
+    // that cannot pause reports that it plays and ignores the request.
+    virtual bool isPaused() const { return false; }
+    virtual void setPaused(bool paused) { Q_UNUSED(paused); }
+
 signals:
     // The stream failed after open() had completed.
     void playbackFailed(const QString &message);
+    void pausedChanged();
 };
 
 // Makes the players of one kind. Pages hold a factory, so tests can give them a fake.

@@ -163,11 +163,11 @@ void QtMediaPlayerBackend::setMuted(bool muted)
         m_audio->setMuted(muted);
 }
 
-void QtMediaPlayerBackend::togglePause()
+void QtMediaPlayerBackend::setPaused(bool paused)
 {
-    if (!m_player)
+    if (!m_player || paused == isPaused())
         return;
-    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+    if (paused)
         m_player->pause();
     else
         m_player->play();

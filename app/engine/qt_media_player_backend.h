@@ -20,7 +20,6 @@ class QtMediaPlayerBackend : public PlayerBackend {
     Q_OBJECT
     Q_PROPERTY(bool initialized READ isInitialized NOTIFY initializedChanged)
     Q_PROPERTY(QString errorDescription READ errorDescription NOTIFY errorDescriptionChanged)
-    Q_PROPERTY(bool paused READ isPaused NOTIFY pausedChanged)
     Q_PROPERTY(bool muted READ isMuted WRITE setMuted NOTIFY mutedChanged)
     Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY firstFrameShown)
 public:
@@ -53,12 +52,12 @@ public:
     // The first error reported while playing; empty while there is none.
     QString errorDescription() const { return m_errorDescription; }
     bool isReleased() const { return !m_player; }
-    bool isPaused() const;
+    bool isPaused() const override;
+    void setPaused(bool paused) override;
     bool isMuted() const;
     void setMuted(bool muted);
     bool hasFrame() const { return m_hasFrame; }
 
-    Q_INVOKABLE void togglePause();
     Q_INVOKABLE void toggleMute() { setMuted(!isMuted()); }
 
     // QMediaPlayer objects made by this backend that still exist, process-wide.
@@ -70,7 +69,6 @@ public:
 signals:
     void initializedChanged();
     void errorDescriptionChanged();
-    void pausedChanged();
     void mutedChanged();
     void firstFrameShown();
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // An operation that a test holds: the coroutine that awaits it is resumed, with
@@ -58,6 +59,12 @@ public:
     QCoro::Task<> open() override;
     QCoro::Task<> play() override;
     QCoro::Task<> release() override;
+    bool isPaused() const override { return m_paused; }
+    void setPaused(bool paused) override
+    {
+        if (std::exchange(m_paused, paused) != paused)
+            emit pausedChanged();
+    }
 
     const telvora::MediaSource &source() const { return m_source; }
     bool isReleased() const { return m_released; }
@@ -72,6 +79,7 @@ private:
     PlayerScript m_script;
     QObject m_videoOutput;
     bool m_released = false;
+    bool m_paused = false;
 };
 
 // Makes fake players from a script per address, and keeps every player it made.

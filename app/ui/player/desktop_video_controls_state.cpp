@@ -11,13 +11,10 @@ DesktopVideoControlsState::DesktopVideoControlsState(QObject *parent) : QObject(
             setShown(false);
     });
     m_hideTimer.start();
+    connect(&m_fullScreen, &FullScreenToggle::fullScreenChanged, this, &DesktopVideoControlsState::fullScreenChanged);
 }
 
-DesktopVideoControlsState::~DesktopVideoControlsState()
-{
-    if (m_madeFullScreen)
-        leaveFullScreen();
-}
+DesktopVideoControlsState::~DesktopVideoControlsState() = default;
 
 void DesktopVideoControlsState::setController(MpvVideoController *controller)
 {
@@ -29,18 +26,11 @@ void DesktopVideoControlsState::setController(MpvVideoController *controller)
 
 void DesktopVideoControlsState::setWindow(QWindow *window)
 {
-    if (m_window == window)
+    if (m_fullScreen.window() == window)
         return;
     // The view leaves the window it made full-screen: give it back as it was.
-    if (m_madeFullScreen)
-        leaveFullScreen();
-    if (m_window)
-        disconnect(m_window, nullptr, this, nullptr);
-    m_window = window;
-    if (window)
-        connect(window, &QWindow::visibilityChanged, this, &DesktopVideoControlsState::fullScreenChanged);
+    m_fullScreen.setWindow(window);
     emit windowChanged();
-    emit fullScreenChanged();
 }
 
 void DesktopVideoControlsState::setHideDelay(int milliseconds)
@@ -63,11 +53,6 @@ void DesktopVideoControlsState::setHeld(bool held)
         pointerMoved();
 }
 
-bool DesktopVideoControlsState::isFullScreen() const
-{
-    return m_window && m_window->visibility() == QWindow::FullScreen;
-}
-
 void DesktopVideoControlsState::pointerMoved()
 {
     setShown(true);
@@ -88,42 +73,18 @@ void DesktopVideoControlsState::toggleMute()
 
 void DesktopVideoControlsState::toggleFullScreen()
 {
-    if (!m_window)
-        return;
-    if (isFullScreen()) {
-        leaveFullScreen();
-        return;
-    }
-    m_visibilityBeforeFullScreen = m_window->visibility() == QWindow::Maximized ? QWindow::Maximized : QWindow::Windowed;
-    m_madeFullScreen = true;
-    m_window->setVisibility(QWindow::FullScreen);
+    m_fullScreen.toggle();
 }
 
 void DesktopVideoControlsState::leaveFullScreen()
 {
-    const QWindow::Visibility restored = m_madeFullScreen ? m_visibilityBeforeFullScreen : QWindow::Windowed;
-    m_madeFullScreen = false;
-    if (isFullScreen())
-        m_window->setVisibility(restored);
+    m_fullScreen.leave();
 }
 
 bool DesktopVideoControlsState::handleKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Space:
-        togglePause();
-        break;
-    case Qt::Key_F:
-        toggleFullScreen();
-        break;
-    case Qt::Key_Escape:
-        if (!isFullScreen())
-            return false;
-        leaveFullScreen();
-        break;
-    default:
+    if (!handlePlayerKey(key, m_fullScreen, [this] { togglePause(); }))
         return false;
-    }
     pointerMoved();
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/mpv_video_controller.h"
+#include "ui/player/full_screen_toggle.h"
 
 #include <QObject>
 #include <QPointer>
@@ -34,14 +35,14 @@ public:
 
     MpvVideoController *controller() const { return m_controller; }
     void setController(MpvVideoController *controller);
-    QWindow *window() const { return m_window; }
+    QWindow *window() const { return m_fullScreen.window(); }
     void setWindow(QWindow *window);
     int hideDelay() const { return m_hideTimer.interval(); }
     void setHideDelay(int milliseconds);
     bool isShown() const { return m_shown; }
     bool isHeld() const { return m_held; }
     void setHeld(bool held);
-    bool isFullScreen() const;
+    bool isFullScreen() const { return m_fullScreen.isFullScreen(); }
 
     // The pointer moved over the video (or clicked it): show, and start the
     // wait before hiding again.
@@ -65,12 +66,10 @@ private:
     void setShown(bool shown);
 
     QPointer<MpvVideoController> m_controller;
-    QPointer<QWindow> m_window;
     QTimer m_hideTimer;
     bool m_shown = true;
     bool m_held = false;
-    bool m_madeFullScreen = false;
-    QWindow::Visibility m_visibilityBeforeFullScreen = QWindow::Windowed;
+    FullScreenToggle m_fullScreen;
 };
 
 } // namespace telvora::mpv

@@ -34,7 +34,9 @@ PlayerOverlayController::PlayerOverlayController(std::shared_ptr<PlayerBackend> 
             setControlsShown(false);
     });
     m_hideTimer.start();
+    connect(&m_fullScreen, &FullScreenToggle::fullScreenChanged, this, &PlayerOverlayController::fullScreenChanged);
 
+    connect(m_player.get(), &PlayerBackend::pausedChanged, this, &PlayerOverlayController::pausedChanged);
     connect(m_player.get(), &PlayerBackend::playbackFailed, this, [this](const QString &message) {
         if (!m_errorMessage.isEmpty())
             return;
@@ -42,7 +44,6 @@ PlayerOverlayController::PlayerOverlayController(std::shared_ptr<PlayerBackend> 
         emit errorMessageChanged();
     });
     if (QtMediaPlayerBackend *platform = platformPlayer(m_player.get())) {
-        connect(platform, &QtMediaPlayerBackend::pausedChanged, this, &PlayerOverlayController::pausedChanged);
         connect(platform, &QtMediaPlayerBackend::mutedChanged, this, &PlayerOverlayController::mutedChanged);
         if (auto *sink = qobject_cast<QVideoSink *>(platform->videoOutput()))
             connect(sink, &QVideoSink::videoFrameChanged, this, &PlayerOverlayController::showFrame);
@@ -65,11 +66,7 @@ PlayerOverlayController::PlayerOverlayController(std::shared_ptr<PlayerBackend> 
     }
 }
 
-PlayerOverlayController::~PlayerOverlayController()
-{
-    if (m_madeFullScreen)
-        leaveFullScreen();
-}
+PlayerOverlayController::~PlayerOverlayController() = default;
 
 void PlayerOverlayController::setControlsHeld(bool held)
 {
@@ -93,8 +90,7 @@ void PlayerOverlayController::setHideDelay(int milliseconds)
 
 bool PlayerOverlayController::paused() const
 {
-    const QtMediaPlayerBackend *platform = platformPlayer(m_player.get());
-    return platform && platform->isPaused();
+    return m_player->isPaused();
 }
 
 bool PlayerOverlayController::muted() const
@@ -127,22 +123,10 @@ void PlayerOverlayController::showFrame(const QVideoFrame &frame)
 
 void PlayerOverlayController::setWindow(QWindow *window)
 {
-    if (m_window == window)
+    if (m_fullScreen.window() == window)
         return;
-    if (m_madeFullScreen)
-        leaveFullScreen();
-    if (m_window)
-        disconnect(m_window, nullptr, this, nullptr);
-    m_window = window;
-    if (window)
-        connect(window, &QWindow::visibilityChanged, this, &PlayerOverlayController::fullScreenChanged);
+    m_fullScreen.setWindow(window);
     emit windowChanged();
-    emit fullScreenChanged();
-}
-
-bool PlayerOverlayController::isFullScreen() const
-{
-    return m_window && m_window->visibility() == QWindow::FullScreen;
 }
 
 void PlayerOverlayController::userActed()
@@ -153,8 +137,7 @@ void PlayerOverlayController::userActed()
 
 void PlayerOverlayController::togglePause()
 {
-    if (QtMediaPlayerBackend *platform = platformPlayer(m_player.get()))
-        platform->togglePause();
+    m_player->setPaused(!m_player->isPaused());
 }
 
 void PlayerOverlayController::toggleMute()
@@ -165,42 +148,18 @@ void PlayerOverlayController::toggleMute()
 
 void PlayerOverlayController::toggleFullScreen()
 {
-    if (!m_window)
-        return;
-    if (isFullScreen()) {
-        leaveFullScreen();
-        return;
-    }
-    m_visibilityBeforeFullScreen = m_window->visibility() == QWindow::Maximized ? QWindow::Maximized : QWindow::Windowed;
-    m_madeFullScreen = true;
-    m_window->setVisibility(QWindow::FullScreen);
+    m_fullScreen.toggle();
 }
 
 void PlayerOverlayController::leaveFullScreen()
 {
-    const QWindow::Visibility restored = m_madeFullScreen ? m_visibilityBeforeFullScreen : QWindow::Windowed;
-    m_madeFullScreen = false;
-    if (isFullScreen())
-        m_window->setVisibility(restored);
+    m_fullScreen.leave();
 }
 
 bool PlayerOverlayController::handleKey(int key)
 {
-    switch (key) {
-    case Qt::Key_Space:
-        togglePause();
-        break;
-    case Qt::Key_F:
-        toggleFullScreen();
-        break;
-    case Qt::Key_Escape:
-        if (!isFullScreen())
-            return false;
-        leaveFullScreen();
-        break;
-    default:
+    if (!handlePlayerKey(key, m_fullScreen, [this] { togglePause(); }))
         return false;
-    }
     userActed();
     return true;
 }

@@ -5,6 +5,7 @@
 // hide again after a few seconds without any.
 
 #include "engine/player_backend.h"
+#include "ui/player/full_screen_toggle.h"
 
 #include <QObject>
 #include <QPointer>
@@ -64,9 +65,9 @@ public:
     // player's frames are handed on to it.
     QObject *surface() const;
     void setSurface(QObject *surface);
-    QWindow *window() const { return m_window; }
+    QWindow *window() const { return m_fullScreen.window(); }
     void setWindow(QWindow *window);
-    bool isFullScreen() const;
+    bool isFullScreen() const { return m_fullScreen.isFullScreen(); }
 
     // Any input over the overlay: show the controls and start the wait before hiding.
     Q_INVOKABLE void userActed();
@@ -96,12 +97,10 @@ private:
     Settings m_settings;
     QString m_errorMessage;
     QPointer<QVideoSink> m_surface;
-    QPointer<QWindow> m_window;
     QTimer m_hideTimer;
     bool m_controlsShown = true;
     bool m_controlsHeld = false;
-    bool m_madeFullScreen = false;
-    QWindow::Visibility m_visibilityBeforeFullScreen = QWindow::Windowed;
+    FullScreenToggle m_fullScreen;
 };
 
 } // namespace telvora

@@ -79,6 +79,7 @@ void DesktopPlayerScreenState::init()
     m_started = true;
     m_mounted = true;
     KeepAwake::enable();
+    m_mediaSession.start(m_channel);
     startWithoutWaiting(initializePlayer());
 }
 
@@ -96,6 +97,7 @@ void DesktopPlayerScreenState::dispose()
         return;
     m_mounted = false;
     KeepAwake::disable();
+    m_mediaSession.stop();
     if (m_isPlayerCreated)
         startWithoutWaiting(m_player->release());
 }
@@ -169,6 +171,7 @@ void DesktopPlayerScreenState::setFlags(bool hasError, bool isInitialized)
     const View before = view();
     const bool errorChanged = std::exchange(m_hasError, hasError) != hasError;
     const bool initializedChanged = std::exchange(m_isInitialized, isInitialized) != isInitialized;
+    m_mediaSession.follow(isInitialized ? m_player : nullptr);
     if (errorChanged)
         emit hasErrorChanged();
     if (initializedChanged)

@@ -2,6 +2,7 @@
 
 #include "catalogue/models/channel_model.h"
 #include "engine/player_backend.h"
+#include "ui/player/player_media_session.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -95,6 +96,7 @@ private:
 
     std::shared_ptr<PlayerBackend> m_player;
     QPointer<QObject> m_videoController;
+    PlayerMediaSession m_mediaSession;
     bool m_hasError = false;
     bool m_isInitialized = false;
     bool m_isPlayerCreated = false;

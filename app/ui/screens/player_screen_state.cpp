@@ -91,6 +91,7 @@ void PlayerScreenState::init()
     m_started = true;
     m_mounted = true;
     KeepAwake::enable();
+    m_mediaSession.start(m_channel);
     startWithoutWaiting(initializePlayer());
 }
 
@@ -109,6 +110,7 @@ void PlayerScreenState::dispose()
         return;
     m_mounted = false;
     KeepAwake::disable();
+    m_mediaSession.stop();
     releasePlatformPlayer();
     // The view lets go of the controller before it ends.
     if (std::unique_ptr<PlayerOverlayController> controller = std::move(m_overlayController)) {
@@ -143,6 +145,7 @@ QCoro::Task<> PlayerScreenState::initializePlayer(bool useFallback)
             co_return;
         }
         m_overlayController = std::make_unique<PlayerOverlayController>(player, overlaySettings());
+        m_mediaSession.follow(player);
         emit overlayControllerChanged();
         emit viewChanged();
         co_return;
@@ -164,6 +167,7 @@ QCoro::Task<> PlayerScreenState::initializePlayer(bool useFallback)
 
 void PlayerScreenState::releasePlatformPlayer()
 {
+    m_mediaSession.follow(nullptr);
     if (std::shared_ptr<PlayerBackend> player = std::exchange(m_platformPlayer, nullptr))
         releaseWithoutWaiting(std::move(player));
 }

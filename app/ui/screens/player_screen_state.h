@@ -2,6 +2,7 @@
 
 #include "catalogue/models/channel_model.h"
 #include "engine/player_backend.h"
+#include "ui/player/player_media_session.h"
 #include "ui/player/player_overlay_controller.h"
 
 #include <QCoro/QCoroTask>
@@ -81,6 +82,7 @@ private:
 
     std::shared_ptr<PlayerBackend> m_platformPlayer;
     std::unique_ptr<PlayerOverlayController> m_overlayController;
+    PlayerMediaSession m_mediaSession;
     bool m_hasError = false;
     bool m_mounted = false;
     bool m_started = false;

@@ -1,0 +1,73 @@
+#include "ui/player/player_media_session.h"
+
+#include <QUrl>
+
+namespace telvora {
+
+namespace {
+
+mediasession::MediaSessionInfo infoFor(const Channel &channel)
+{
+    const QString logo = channel.logoUrl().toString();
+    return {
+        .title = channel.name().toString(),
+        .artUrl = logo.isEmpty() ? QUrl() : QUrl(logo),
+        .category = channel.category().toString(),
+    };
+}
+
+} // namespace
+
+PlayerMediaSession::PlayerMediaSession(QObject *parent) : QObject(parent)
+{
+    using mediasession::MediaSession;
+    connect(&m_session, &MediaSession::playRequested, this, [this] { setPaused(false); });
+    connect(&m_session, &MediaSession::pauseRequested, this, [this] { setPaused(true); });
+    connect(&m_session, &MediaSession::stopRequested, this, [this] { setPaused(true); });
+    connect(&m_session, &MediaSession::playPauseRequested, this, [this] {
+        if (m_player)
+            setPaused(!m_player->isPaused());
+    });
+}
+
+PlayerMediaSession::~PlayerMediaSession()
+{
+    stop();
+}
+
+void PlayerMediaSession::start(const Channel &channel)
+{
+    m_session.start(infoFor(channel));
+    showState();
+}
+
+void PlayerMediaSession::follow(const std::shared_ptr<PlayerBackend> &player)
+{
+    disconnect(m_pausedConnection);
+    m_player = player.get();
+    if (m_player)
+        m_pausedConnection = connect(m_player, &PlayerBackend::pausedChanged, this, &PlayerMediaSession::showState);
+    showState();
+}
+
+void PlayerMediaSession::stop()
+{
+    follow(nullptr);
+    m_session.stop();
+}
+
+void PlayerMediaSession::showState()
+{
+    if (m_player)
+        m_session.setPlaying(!m_player->isPaused());
+    else
+        m_session.setStopped();
+}
+
+void PlayerMediaSession::setPaused(bool paused)
+{
+    if (m_player)
+        m_player->setPaused(paused);
+}
+
+} // namespace telvora

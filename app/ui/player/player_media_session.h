@@ -1,0 +1,44 @@
+#pragma once
+
+#include "catalogue/models/channel_model.h"
+#include "engine/player_backend.h"
+#include "platform/media_session/media_session.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+namespace telvora {
+
+// A player page's place in the desktop's media controls. While the page is
+// open its channel shows in the desktop's media widget; once a player plays,
+// the widget follows its pause state and the media keys pause and resume it.
+// A live stream cannot be stopped and later resumed where it was, so Stop
+// pauses. Without a session bus the page plays as before.
+class PlayerMediaSession : public QObject {
+    Q_OBJECT
+public:
+    explicit PlayerMediaSession(QObject *parent = nullptr);
+    ~PlayerMediaSession() override;
+
+    // Shows the channel, not yet playing.
+    void start(const Channel &channel);
+    // The player now playing the channel; null when none does (loading again,
+    // or failed).
+    void follow(const std::shared_ptr<PlayerBackend> &player);
+    // Takes the channel out of the desktop's media controls.
+    void stop();
+
+    const mediasession::MediaSession &session() const { return m_session; }
+
+private:
+    void showState();
+    void setPaused(bool paused);
+
+    mediasession::MediaSession m_session;
+    QPointer<PlayerBackend> m_player;
+    QMetaObject::Connection m_pausedConnection;
+};
+
+} // namespace telvora
