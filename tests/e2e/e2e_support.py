@@ -214,10 +214,14 @@ class App:
         return [n.name for n in walk(self.node) if showing(n) and n.name]
 
     def activate(self, node):
-        """The node's first action (press, click, activate), as a screen reader does it."""
+        """The node's press (or click, or activate) action, as a screen reader does it."""
         action = node.queryAction()
-        assert action.nActions > 0, f"{node.name!r} offers no action"
-        action.doAction(0)
+        names = [action.getName(i).lower() for i in range(action.nActions)]
+        for wanted in ("press", "click", "activate"):
+            if wanted in names:
+                action.doAction(names.index(wanted))
+                return
+        raise AssertionError(f"{node.name!r} offers no press action, only {names}")
 
     def click(self, node):
         """A left click at the centre of the node on screen, through the X server."""
@@ -248,6 +252,89 @@ class App:
             self.process.wait(5)
         if not self.console.closed:
             self.console.close()
+
+
+def actions(node):
+    """The names of the node's actions; none when it offers no action."""
+    try:
+        action = node.queryAction()
+        return [action.getName(i) for i in range(action.nActions)]
+    except Exception:
+        return []
+
+
+# What a user can operate: each must have a name a screen reader can speak.
+OPERABLE_ROLES = {"push button", "toggle button", "list item", "menu item", "check box", "radio button",
+                  "slider", "text", "entry", "combo box", "page tab", "dialog", "status bar"}
+# What a user presses: each must also offer an action that does what a click does.
+PRESSABLE_ROLES = {"push button", "toggle button", "list item", "menu item"}
+
+
+def accessibility_faults(root):
+    """Showing operable nodes without a name, and enabled pressable ones
+    without an action, as readable lines."""
+    faults = []
+    for node in walk(root):
+        try:
+            role = node.getRoleName()
+            if role not in OPERABLE_ROLES or not showing(node):
+                continue
+            if not (node.name or "").strip():
+                faults.append(f"[{role}] without a name")
+            enabled = node.getState().contains(pyatspi.STATE_SENSITIVE)
+            if role in PRESSABLE_ROLES and enabled and not actions(node):
+                faults.append(f"[{role}] {node.name!r} without an action")
+        except Exception:
+            continue
+    return faults
+
+
+def showing_tree(root):
+    """The showing part of the tree as indented "[role] name (actions)" lines."""
+    lines = []
+
+    def visit(node, depth):
+        try:
+            if depth > 0 and not showing(node):
+                return
+            names = actions(node)
+            extra = f" ({', '.join(dict.fromkeys(names))})" if names else ""
+            lines.append("  " * depth + f"[{node.getRoleName()}] {node.name!r}{extra}")
+            for i in range(node.childCount):
+                child = node.getChildAtIndex(i)
+                if child is not None:
+                    visit(child, depth + 1)
+        except Exception:
+            pass
+
+    visit(root, 0)
+    return "\n".join(lines)
+
+
+class MediaControls:
+    """The desktop's view of the program's media controls (MPRIS 2) on the
+    session bus, read with dbus-send as a desktop's media widget would."""
+
+    PREFIX = "org.mpris.MediaPlayer2.telvora"
+
+    @staticmethod
+    def _send(*arguments):
+        reply = subprocess.run(["dbus-send", "--session", "--print-reply", *arguments],
+                               capture_output=True, text=True, timeout=10)
+        return reply.stdout if reply.returncode == 0 else None
+
+    def bus_name(self):
+        names = self._send("--dest=org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames") or ""
+        found = [line.split('"')[1] for line in names.splitlines()
+                 if '"' in line and line.split('"')[1].startswith(self.PREFIX)]
+        return found[0] if found else None
+
+    def get(self, interface, name):
+        return self._send(f"--dest={self.bus_name()}", "/org/mpris/MediaPlayer2", "org.freedesktop.DBus.Properties.Get",
+                          f"string:{interface}", f"string:{name}")
+
+    def call(self, method):
+        return self._send(f"--dest={self.bus_name()}", "/org/mpris/MediaPlayer2", f"org.mpris.MediaPlayer2.Player.{method}")
 
 
 def press_keys(*keys):

@@ -12,6 +12,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 import e2e_support as e2e  # noqa: E402
 
 PROGRAM = os.environ.get("TELVORA_PROGRAM", "")
+# Where the accessibility trees of the pages are written, for reading by people.
+TREES = os.environ.get("TELVORA_A11Y_TREES") or tempfile.mkdtemp(prefix="telvora-a11y-")
 
 
 class AsAUser(unittest.TestCase):
@@ -47,6 +49,18 @@ class AsAUser(unittest.TestCase):
         time.sleep(1.2)
         e2e.grab(second)
         self.assertGreater(e2e.pixels_differ(first, second), 5000, f"{name}: the picture does not move")
+
+    def assertAccessible(self, page):
+        """Every operable node on the page is named, every pressable one acts;
+        the page's tree is kept for reading."""
+        os.makedirs(TREES, exist_ok=True)
+        with open(os.path.join(TREES, f"{page}.txt"), "w") as f:
+            f.write(e2e.showing_tree(self.app.node) + "\n")
+        faults = e2e.accessibility_faults(self.app.node)
+        self.assertEqual(faults, [], f"{page}:\n{e2e.showing_tree(self.app.node)}")
+
+    def waitForStatus(self, status, timeout=30):
+        return self.app.wait(role="status bar", name=status, timeout=timeout)
 
     def assertClosesCleanly(self):
         status = self.app.close()
@@ -119,6 +133,89 @@ class AsAUser(unittest.TestCase):
         app.wait(name="Retry")
         app.click(app.wait(role="push button", name="Back"))
         app.wait(name="Live News, News")
+        self.assertClosesCleanly()
+
+    def test_every_page_can_be_used_with_a_screen_reader(self):
+        app = self.app
+        self.assertAccessible("home")
+        app.activate(app.wait(role="list item", name="Categories"))
+        app.wait(name="2 channels")
+        self.assertAccessible("categories")
+        app.activate(app.wait(role="list item", name="Languages"))
+        app.wait(name="Available Languages")
+        self.assertAccessible("languages")
+        # A language that is coming soon is heard as such and does not open.
+        app.wait(role="list item", name="Tamil, Coming Soon")
+        app.activate(app.wait(role="list item", name="Malayalam, 3 Channels Live"))
+        app.wait(role="page tab", name="Malayalam Channels")
+        self.assertAccessible("language-detail")
+        app.activate(app.wait(role="push button", name="Back"))
+        app.activate(app.wait(role="list item", name="About"))
+        app.wait(name="Version 1.0.0")
+        self.assertAccessible("about")
+        app.activate(app.wait(role="push button", name="Legal Disclaimer"))
+        app.wait(role="dialog", name="Legal Disclaimer")
+        self.assertAccessible("disclaimer")
+        app.activate(app.wait(role="push button", name="I Understand"))
+        e2e.wait_for(lambda: app.find(role="dialog") is None, what="the disclaimer to close")
+        app.activate(app.wait(role="list item", name="Home"))
+        app.activate(app.wait(role="push button", name="Search"))
+        app.wait(role="text", name="Search channels...")
+        e2e.type_text("news")
+        app.wait(contains="channels found")
+        self.assertAccessible("search")
+        # A result row opens its channel by its action, on the engine player.
+        app.activate(app.wait(role="list item", name="Live News, News"))
+        self.waitForStatus("Playing")
+        app.wait(role="page tab", name="Live News")
+        self.assertAccessible("engine-player")
+        app.activate(app.wait(role="push button", name="Back"))
+        app.activate(app.wait(role="list item", name="Categories"))
+        app.activate(app.wait(role="push button", name="Cinema One, Movies"))
+        self.waitForStatus("Playing")
+        app.wait(name="LIVE")
+        self.assertAccessible("standard-player")
+        self.assertClosesCleanly()
+
+    def test_the_player_state_is_heard(self):
+        app = self.app
+        app.activate(app.wait(role="push button", name="Live News, News"))
+        self.waitForStatus("Playing")
+        e2e.press_keys("space")
+        self.waitForStatus("Paused")
+        app.wait(role="push button", name="Play")
+        e2e.press_keys("space")
+        self.waitForStatus("Playing")
+        app.activate(app.wait(role="push button", name="Back"))
+        app.activate(app.wait(role="push button", name="Dead News, News"))
+        self.waitForStatus("Failed to load stream")
+        app.wait(role="push button", name="Retry")
+        self.assertAccessible("engine-player-error")
+        self.assertClosesCleanly()
+
+    def test_media_keys_and_the_desktop_media_widget(self):
+        app = self.app
+        media = e2e.MediaControls()
+        self.assertIsNone(media.bus_name(), "media controls before any channel is open")
+        app.activate(app.wait(role="push button", name="Live News, News"))
+        self.waitForStatus("Playing")
+        e2e.wait_for(media.bus_name, what="the media controls on the session bus")
+        self.assertIn('"Telvora"', media.get("org.mpris.MediaPlayer2", "Identity"))
+        metadata = media.get("org.mpris.MediaPlayer2.Player", "Metadata")
+        self.assertIn('"Live News"', metadata)
+        self.assertIn("/logos/news.png", metadata)
+        self.assertIn("boolean false", media.get("org.mpris.MediaPlayer2.Player", "CanSeek"))
+        self.assertIn('"Playing"', media.get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"))
+        # The media key as the desktop sends it pauses the picture, and back.
+        self.assertIsNotNone(media.call("PlayPause"))
+        self.waitForStatus("Paused")
+        e2e.wait_for(lambda: '"Paused"' in media.get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"),
+                     what="the desktop to hear the pause")
+        self.assertIsNotNone(media.call("Play"))
+        self.waitForStatus("Playing")
+        app.activate(app.wait(role="push button", name="Back"))
+        app.wait(name="Live News, News")
+        e2e.wait_for(lambda: media.bus_name() is None, what="the media controls to leave the bus")
         self.assertClosesCleanly()
 
 

@@ -22,6 +22,7 @@ AbstractButton {
     padding: 0
     focusPolicy: Qt.StrongFocus
     Accessible.name: channel.name
+    Accessible.onPressAction: slide.tap()
     onClicked: slide.tap()
     Keys.onReturnPressed: slide.tap()
     Keys.onEnterPressed: slide.tap()

@@ -15,6 +15,9 @@ FocusScope {
     readonly property var theme: AppTheme.darkTheme
     property alias row: cards
 
+    Accessible.role: Accessible.List
+    Accessible.name: section.title
+
     implicitHeight: heading.height + 8 + cards.height + 16
 
     Item {
@@ -27,6 +30,8 @@ FocusScope {
             objectName: "sectionTitle"
             anchors { left: parent.left; right: seeAll.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
             text: section.title
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
             font: section.theme.titleMedium.font
             color: section.theme.titleMedium.color
             elide: Text.ElideRight
@@ -36,6 +41,8 @@ FocusScope {
             objectName: "seeAll"
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             text: "See all"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: section.theme.primary
             font.pixelSize: 12
         }

@@ -28,7 +28,7 @@ AbstractButton {
     hoverEnabled: true
     // A screen reader says the channel and its category, and can open it.
     Accessible.role: Accessible.Button
-    Accessible.name: channel.category === "" ? channel.name : channel.name + ", " + channel.category
+    Accessible.name: SpokenNames.channel(channel)
     Accessible.onPressAction: card.tap()
 
     onClicked: card.tap()

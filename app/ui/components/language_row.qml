@@ -18,6 +18,8 @@ ItemDelegate {
     focusPolicy: opens ? Qt.StrongFocus : Qt.NoFocus
     padding: 12
     onClicked: row.opened()
+    Accessible.name: language.name + ", " + language.secondLine
+    Accessible.onPressAction: if (opens) row.opened()
     Keys.onReturnPressed: row.opened()
     Keys.onEnterPressed: row.opened()
     Keys.onUpPressed: KeyboardNavigation.moveFocus(row, -1, navigationScope)

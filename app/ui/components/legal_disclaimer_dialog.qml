@@ -10,6 +10,7 @@ import Telvora
 Dialog {
     id: dialog
     objectName: "legalDisclaimerDialog"
+    Accessible.name: "Legal Disclaimer"
 
     readonly property var theme: AppTheme.darkTheme
     readonly property color bodyColor: "#BDBDBD"
@@ -130,6 +131,7 @@ Dialog {
         background: Item {}
         Button {
             objectName: "understandButton"
+            Accessible.onPressAction: clicked()
             text: "I Understand"
             flat: true
             Material.foreground: dialog.theme.primary

@@ -53,6 +53,8 @@ Loader {
             padding: 12
             focusPolicy: Qt.NoFocus
             onClicked: entry.tapped(entry.channel)
+            Accessible.name: SpokenNames.channel(entry.channel)
+            Accessible.onPressAction: entry.tapped(entry.channel)
             background: Rectangle {
                 color: AppTheme.darkTheme.card
                 radius: 12

@@ -51,6 +51,7 @@ Item {
 
             ToolButton {
                 objectName: "playPauseButton"
+                Accessible.onPressAction: clicked()
                 focusPolicy: Qt.NoFocus
                 Accessible.name: controls.paused ? "Play" : "Pause"
                 contentItem: MaterialIcon { name: controls.paused ? "play_arrow" : "pause"; size: 28 }
@@ -58,6 +59,7 @@ Item {
             }
             ToolButton {
                 objectName: "muteButton"
+                Accessible.onPressAction: clicked()
                 focusPolicy: Qt.NoFocus
                 Accessible.name: controls.muted ? "Unmute" : "Mute"
                 contentItem: MaterialIcon { name: controls.muted ? "volume_off" : "volume_up"; size: 24 }
@@ -65,6 +67,7 @@ Item {
             }
             Slider {
                 objectName: "volumeSlider"
+                Accessible.name: "Volume"
                 focusPolicy: Qt.NoFocus
                 Layout.preferredWidth: 120
                 from: 0
@@ -75,6 +78,7 @@ Item {
             Item { Layout.fillWidth: true }
             ToolButton {
                 objectName: "fullScreenButton"
+                Accessible.onPressAction: clicked()
                 focusPolicy: Qt.NoFocus
                 Accessible.name: logic.fullScreen ? "Exit full screen" : "Full screen"
                 contentItem: MaterialIcon { name: logic.fullScreen ? "fullscreen_exit" : "fullscreen"; size: 28 }

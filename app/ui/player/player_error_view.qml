@@ -42,9 +42,11 @@ Item {
         Button {
             id: retry
             objectName: "retryButton"
+            Accessible.onPressAction: clicked()
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
             focusPolicy: Qt.NoFocus
+            Accessible.name: "Retry"
             leftPadding: 20
             rightPadding: 20
             topPadding: 10

@@ -62,6 +62,7 @@ void PlayerMediaSession::showState()
         m_session.setPlaying(!m_player->isPaused());
     else
         m_session.setStopped();
+    emit stateChanged();
 }
 
 void PlayerMediaSession::setPaused(bool paused)

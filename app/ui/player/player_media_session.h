@@ -30,7 +30,13 @@ public:
     // Takes the channel out of the desktop's media controls.
     void stop();
 
+    // Whether the player followed is paused; false while none is.
+    bool isPaused() const { return m_player && m_player->isPaused(); }
     const mediasession::MediaSession &session() const { return m_session; }
+
+signals:
+    // The player followed, or its pause state, changed.
+    void stateChanged();
 
 private:
     void showState();

@@ -95,6 +95,7 @@ Item {
 
                 ToolButton {
                     objectName: "playPauseButton"
+                    Accessible.onPressAction: clicked()
                     focusPolicy: Qt.NoFocus
                     Accessible.name: overlay.controller.paused ? "Play" : "Pause"
                     contentItem: MaterialIcon { name: overlay.controller.paused ? "play_arrow" : "pause"; size: 28 }
@@ -102,6 +103,7 @@ Item {
                 }
                 ToolButton {
                     objectName: "muteButton"
+                    Accessible.onPressAction: clicked()
                     focusPolicy: Qt.NoFocus
                     Accessible.name: overlay.controller.muted ? "Unmute" : "Mute"
                     contentItem: MaterialIcon { name: overlay.controller.muted ? "volume_off" : "volume_up"; size: 24 }
@@ -120,6 +122,7 @@ Item {
                 ToolButton {
                     id: optionsButton
                     objectName: "optionsButton"
+                    Accessible.onPressAction: clicked()
                     focusPolicy: Qt.NoFocus
                     Accessible.name: "Options"
                     contentItem: MaterialIcon { name: "more_vert"; size: 24 }
@@ -133,16 +136,19 @@ Item {
                         onClosed: overlay.controller.controlsHeld = false
                         MenuItem {
                             text: overlay.controller.muted ? "Unmute" : "Mute"
+                            Accessible.onPressAction: triggered()
                             onTriggered: overlay.controller.toggleMute()
                         }
                         MenuItem {
                             text: overlay.controller.fullScreen ? "Exit full screen" : "Full screen"
+                            Accessible.onPressAction: triggered()
                             onTriggered: overlay.controller.toggleFullScreen()
                         }
                     }
                 }
                 ToolButton {
                     objectName: "fullScreenButton"
+                    Accessible.onPressAction: clicked()
                     focusPolicy: Qt.NoFocus
                     Accessible.name: overlay.controller.fullScreen ? "Exit full screen" : "Full screen"
                     contentItem: MaterialIcon { name: overlay.controller.fullScreen ? "fullscreen_exit" : "fullscreen"; size: 28 }

@@ -22,6 +22,7 @@ Rectangle {
 
         ToolButton {
             objectName: "backButton"
+            Accessible.onPressAction: clicked()
             focusPolicy: Qt.NoFocus
             Accessible.name: "Back"
             contentItem: MaterialIcon { name: "arrow_back"; size: 24; color: "white" }

@@ -61,6 +61,7 @@ ScrollView {
         Item { Layout.preferredHeight: 24 }
         Button {
             objectName: "visitWebsiteButton"
+            Accessible.onPressAction: clicked()
             Layout.alignment: Qt.AlignHCenter
             text: "Visit Website"
             font: page.theme.raisedButtonFont
@@ -85,6 +86,7 @@ ScrollView {
         Item { Layout.preferredHeight: 12 }
         Button {
             objectName: "legalDisclaimerButton"
+            Accessible.onPressAction: clicked()
             text: "Legal Disclaimer"
             Layout.alignment: Qt.AlignHCenter
             leftPadding: 20

@@ -13,6 +13,8 @@ Page {
 
     required property channel channel
     readonly property var theme: AppTheme.darkTheme
+
+    Accessible.name: page.channel.name
     readonly property alias screenState: screenState
 
     background: Rectangle { color: "black" }
@@ -31,6 +33,13 @@ Page {
     DesktopPlayerScreenState {
         id: screenState
         channel: page.channel
+    }
+
+    // Heard by a screen reader: loading, playing, paused or failed.
+    Item {
+        objectName: "playerStatus"
+        Accessible.role: Accessible.StatusBar
+        Accessible.name: screenState.statusText
     }
 
     ColumnLayout {

@@ -2,6 +2,7 @@
 
 #include "engine/mpv_player_backend.h"
 #include "platform/keep_awake.h"
+#include "ui/player/spoken_player_status.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>
@@ -46,6 +47,8 @@ DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent)
       m_playerFactory(defaultPlayerFactory() ? defaultPlayerFactory() : std::make_shared<mpv::MpvPlayerBackendFactory>()),
       m_wait(defaultWait() ? defaultWait() : Wait(timerWait))
 {
+    connect(this, &DesktopPlayerScreenState::viewChanged, this, &DesktopPlayerScreenState::statusTextChanged);
+    connect(&m_mediaSession, &PlayerMediaSession::stateChanged, this, &DesktopPlayerScreenState::statusTextChanged);
 }
 
 void DesktopPlayerScreenState::setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory)
@@ -70,6 +73,13 @@ DesktopPlayerScreenState::View DesktopPlayerScreenState::view() const
     if (!m_isInitialized)
         return View::Loading;
     return View::Video;
+}
+
+QString DesktopPlayerScreenState::statusText() const
+{
+    const View shown = view();
+    const PlayerPhase phase = shown == View::Loading ? PlayerPhase::Loading : shown == View::Error ? PlayerPhase::Failed : PlayerPhase::Ready;
+    return spokenPlayerStatus(phase, m_mediaSession.isPaused());
 }
 
 void DesktopPlayerScreenState::init()

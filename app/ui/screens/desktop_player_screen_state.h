@@ -31,6 +31,7 @@ class DesktopPlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool isPlayerCreated READ isPlayerCreated NOTIFY isPlayerCreatedChanged)
     Q_PROPERTY(QObject *videoController READ videoController NOTIFY videoControllerChanged)
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
 public:
     // What the player area shows.
     enum class View { Loading, Error, Video };
@@ -69,6 +70,8 @@ public:
     // The current player's video output (an MpvVideoController for libmpv's).
     QObject *videoController() const { return m_videoController; }
     View view() const;
+    // What a screen reader says about the player: loading, playing, paused or failed.
+    QString statusText() const;
 
     const Channel &channel() const { return m_channel; }
     void setChannel(const Channel &channel) { m_channel = channel; }
@@ -82,6 +85,7 @@ signals:
     void isPlayerCreatedChanged();
     void videoControllerChanged();
     void viewChanged();
+    void statusTextChanged();
 
 private:
     // One attempt; never fails. With useFallback it plays the fallback address.

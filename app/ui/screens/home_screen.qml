@@ -12,6 +12,7 @@ import Telvora
 Page {
     id: page
     objectName: "homeScreen"
+    Accessible.name: "Telvora"
 
     readonly property var theme: AppTheme.darkTheme
     property alias currentIndex: homeState.currentIndex
@@ -52,6 +53,7 @@ Page {
             }
             ToolButton {
                 objectName: "searchButton"
+                Accessible.onPressAction: clicked()
                 Accessible.name: "Search"
                 contentItem: MaterialIcon { name: "search"; size: 24; color: page.theme.topBarForeground }
                 onClicked: {

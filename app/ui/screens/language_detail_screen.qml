@@ -10,6 +10,7 @@ import Telvora
 Page {
     id: page
     objectName: "languageDetailScreen"
+    Accessible.name: page.language + " Channels"
 
     required property string language
     readonly property var theme: AppTheme.darkTheme
@@ -39,6 +40,7 @@ Page {
             spacing: 8
             ToolButton {
                 objectName: "backButton"
+                Accessible.onPressAction: clicked()
                 Accessible.name: "Back"
                 focusPolicy: Qt.NoFocus
                 contentItem: MaterialIcon { name: "arrow_back"; color: page.theme.topBarForeground }

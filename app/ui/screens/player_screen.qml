@@ -13,6 +13,8 @@ Page {
     required property channel channel
     readonly property alias screenState: screenState
 
+    Accessible.name: page.channel.name
+
     background: Rectangle { color: "black" }
     focus: true
     Keys.onPressed: (event) => { event.accepted = overlayLoader.item !== null && overlayLoader.item.handleKey(event.key) }
@@ -29,6 +31,13 @@ Page {
     PlayerScreenState {
         id: screenState
         channel: page.channel
+    }
+
+    // Heard by a screen reader: loading, playing, paused or failed.
+    Item {
+        objectName: "playerStatus"
+        Accessible.role: Accessible.StatusBar
+        Accessible.name: screenState.statusText
     }
 
     ColumnLayout {

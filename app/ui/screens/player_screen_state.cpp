@@ -3,6 +3,7 @@
 #include "engine/player_error.h"
 #include "engine/qt_media_player_backend.h"
 #include "platform/keep_awake.h"
+#include "ui/player/spoken_player_status.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -41,7 +42,11 @@ std::shared_ptr<PlayerBackendFactory> &defaultFactorySlot()
 
 } // namespace
 
-PlayerScreenState::PlayerScreenState(QObject *parent) : QObject(parent), m_factory(defaultFactory()) {}
+PlayerScreenState::PlayerScreenState(QObject *parent) : QObject(parent), m_factory(defaultFactory())
+{
+    connect(this, &PlayerScreenState::viewChanged, this, &PlayerScreenState::statusTextChanged);
+    connect(&m_mediaSession, &PlayerMediaSession::stateChanged, this, &PlayerScreenState::statusTextChanged);
+}
 
 PlayerScreenState::~PlayerScreenState()
 {
@@ -82,6 +87,13 @@ PlayerScreenState::View PlayerScreenState::view() const
     if (!m_overlayController)
         return View::Loading;
     return View::Overlay;
+}
+
+QString PlayerScreenState::statusText() const
+{
+    const View shown = view();
+    const PlayerPhase phase = shown == View::Loading ? PlayerPhase::Loading : shown == View::Error ? PlayerPhase::Failed : PlayerPhase::Ready;
+    return spokenPlayerStatus(phase, m_mediaSession.isPaused());
 }
 
 void PlayerScreenState::init()

@@ -27,6 +27,7 @@ class PlayerScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hasError READ hasError NOTIFY hasErrorChanged)
     Q_PROPERTY(telvora::PlayerOverlayController *overlayController READ overlayController NOTIFY overlayControllerChanged)
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
 public:
     // What the player area shows.
     enum class View { Loading, Error, Overlay };
@@ -59,6 +60,8 @@ public:
     std::shared_ptr<PlayerBackend> platformPlayer() const { return m_platformPlayer; }
     PlayerOverlayController *overlayController() const { return m_overlayController.get(); }
     View view() const;
+    // What a screen reader says about the player: loading, playing, paused or failed.
+    QString statusText() const;
 
     const Channel &channel() const { return m_channel; }
     void setChannel(const Channel &channel) { m_channel = channel; }
@@ -70,6 +73,7 @@ signals:
     void hasErrorChanged();
     void overlayControllerChanged();
     void viewChanged();
+    void statusTextChanged();
 
 private:
     // One attempt; never fails. With useFallback it plays the fallback address.

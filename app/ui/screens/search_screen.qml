@@ -11,6 +11,7 @@ import Telvora
 Page {
     id: page
     objectName: "searchScreen"
+    Accessible.name: "Search"
 
     readonly property var theme: AppTheme.darkTheme
     property alias delegate: search
@@ -42,6 +43,7 @@ Page {
             spacing: 0
             ToolButton {
                 objectName: "backButton"
+                Accessible.onPressAction: clicked()
                 Accessible.name: "Back"
                 focusPolicy: Qt.NoFocus
                 contentItem: MaterialIcon { name: "arrow_back"; color: "white" }
@@ -54,6 +56,7 @@ Page {
                 text: search.query
                 onTextEdited: search.query = text
                 placeholderText: search.hintText
+                Accessible.name: search.hintText
                 placeholderTextColor: Qt.rgba(1, 1, 1, 0.54)
                 color: "white"
                 font.family: page.theme.bodyMedium.family
@@ -71,6 +74,7 @@ Page {
             }
             ToolButton {
                 objectName: "clearButton"
+                Accessible.onPressAction: clicked()
                 Accessible.name: "Clear"
                 visible: search.showsClearButton
                 focusPolicy: Qt.NoFocus

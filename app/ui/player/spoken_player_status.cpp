@@ -1,0 +1,18 @@
+#include "ui/player/spoken_player_status.h"
+
+namespace telvora {
+
+QString spokenPlayerStatus(PlayerPhase phase, bool paused)
+{
+    switch (phase) {
+    case PlayerPhase::Loading:
+        return QStringLiteral("Loading stream");
+    case PlayerPhase::Failed:
+        return QStringLiteral("Failed to load stream");
+    case PlayerPhase::Ready:
+        break;
+    }
+    return paused ? QStringLiteral("Paused") : QStringLiteral("Playing");
+}
+
+} // namespace telvora

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace telvora {
+
+// Where a player page's attempt stands.
+enum class PlayerPhase { Loading, Failed, Ready };
+
+// What a screen reader says about a player page's player: "Loading stream",
+// "Failed to load stream", "Playing" or "Paused", the texts the page shows
+// or its controls imply.
+QString spokenPlayerStatus(PlayerPhase phase, bool paused);
+
+} // namespace telvora
