@@ -79,6 +79,25 @@ int main(int argc, char **argv)
             return 2;
         repaints.push_back(clock.nsecsElapsed() / 1e6);
     }
+    // The first key after the search opens: the catalogue is prepared for
+    // searching before (or at) that key, so this frame carries its share.
+    std::vector<double> firstKeys;
+    for (int i = 0; i < std::max(4, keystrokes / 4); ++i) {
+        fixture.navigator()->pop();
+        if (!fixture.waitUntilSettled())
+            return 2;
+        fixture.openSearch();
+        if (!fixture.waitUntilSettled())
+            return 2;
+        frames.wait(200);
+        frames.clear();
+        clock.start();
+        type(Qt::Key_C, QStringLiteral("c"));
+        if (!frames.wait(5000))
+            return 2;
+        firstKeys.push_back(clock.nsecsElapsed() / 1e6);
+    }
+
     const auto report = [&](const char *what, std::vector<double> &t) {
         std::sort(t.begin(), t.end());
         std::printf("%d channels, %s: median %.1f ms, p90 %.1f ms, max %.1f ms\n", entries, what, t[t.size() / 2],
@@ -87,5 +106,6 @@ int main(int argc, char **argv)
     report("key to next frame, query matching all before and after", times);
     report("key to next frame, all and a tenth in turn", narrowing);
     report("repaint without rebuild", repaints);
+    report("first key after the search opens", firstKeys);
     return 0;
 }
