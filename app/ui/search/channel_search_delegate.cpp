@@ -2,6 +2,8 @@
 
 #include "ui/search/channel_search.h"
 
+#include <QThreadPool>
+
 namespace telvora {
 
 ChannelSearchDelegate::ChannelSearchDelegate(QObject *parent) : QObject(parent) {}
@@ -49,7 +51,32 @@ void ChannelSearchDelegate::setMode(Mode mode)
 void ChannelSearchDelegate::catalogueChanged()
 {
     m_catalogue.reset();
+    m_preparing = {};
+    if (m_query.isEmpty())
+        prepareInBackground();
     rebuildBody();
+}
+
+void ChannelSearchDelegate::prepareInBackground()
+{
+    if (!m_provider)
+        return;
+    auto promise = std::make_shared<std::promise<std::shared_ptr<const search::SearchCatalogue>>>();
+    m_preparing = promise->get_future();
+    // The lists are implicitly shared copies: the worker reads them while the
+    // provider is free to replace its own.
+    QThreadPool::globalInstance()->start(
+        [promise, featured = m_provider->featuredChannels(), channels = m_provider->channels()] {
+            promise->set_value(std::make_shared<const search::SearchCatalogue>(featured, channels));
+        });
+}
+
+std::shared_ptr<const search::SearchCatalogue> ChannelSearchDelegate::preparedCatalogue()
+{
+    if (m_preparing.valid() && m_preparing.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        return m_preparing.get();
+    m_preparing = {};
+    return std::make_shared<const search::SearchCatalogue>(m_provider->featuredChannels(), m_provider->channels());
 }
 
 void ChannelSearchDelegate::rebuildBody()
@@ -57,8 +84,7 @@ void ChannelSearchDelegate::rebuildBody()
     search::SearchResult result;
     if (!m_query.isEmpty() && m_provider) {
         if (!m_catalogue)
-            m_catalogue = std::make_shared<const search::SearchCatalogue>(m_provider->featuredChannels(),
-                                                                         m_provider->channels());
+            m_catalogue = preparedCatalogue();
         result = m_catalogue->search(m_query);
     }
     m_body = m_query.isEmpty() ? Body::EmptyQuery : result.matchCount == 0 ? Body::NoMatch : Body::ResultList;
