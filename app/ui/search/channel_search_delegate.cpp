@@ -67,15 +67,28 @@ void ChannelSearchDelegate::prepareInBackground()
     // provider is free to replace its own.
     QThreadPool::globalInstance()->start(
         [promise, featured = m_provider->featuredChannels(), channels = m_provider->channels()] {
-            promise->set_value(std::make_shared<const search::SearchCatalogue>(featured, channels));
+            try {
+                promise->set_value(std::make_shared<const search::SearchCatalogue>(featured, channels));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
         });
 }
 
 std::shared_ptr<const search::SearchCatalogue> ChannelSearchDelegate::preparedCatalogue()
 {
-    if (m_preparing.valid() && m_preparing.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-        return m_preparing.get();
-    m_preparing = {};
+    // A key that comes while the worker is still busy waits for it rather
+    // than preparing the same catalogue a second time beside it: the worker
+    // started when the page opened or the catalogue changed, so it is part way
+    // through (nothing else in the program uses the shared pool, so at most an
+    // earlier, outdated preparation runs before it).
+    if (m_preparing.valid()) {
+        try {
+            return m_preparing.get();
+        } catch (const std::exception &) {
+            // The worker could not finish (out of memory): prepare it here.
+        }
+    }
     return std::make_shared<const search::SearchCatalogue>(m_provider->featuredChannels(), m_provider->channels());
 }
 

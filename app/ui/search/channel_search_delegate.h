@@ -69,8 +69,8 @@ private:
     QMetaObject::Connection m_providerConnection;
     // Prepared again on every notification of the catalogue. While the query
     // is empty it is prepared on a worker thread, so that the first key does
-    // not pay for it; a key that comes before the worker is done, or a
-    // notification while a query is shown, prepares it on the spot.
+    // not pay for it (a key that comes before the worker is done waits for
+    // it); a notification while a query is shown prepares it on the spot.
     std::shared_ptr<const search::SearchCatalogue> m_catalogue;
     std::future<std::shared_ptr<const search::SearchCatalogue>> m_preparing;
     QString m_query;
