@@ -5,21 +5,28 @@ page (libmpv) and a bare GStreamer pipeline, on one local HLS stream (640x360,
 
 1. First frame: from the push of the page to the first video frame, for both
    pages, alternately.
-2. Playing: CPU (share of one core) and RSS while the stream plays in a
-   1280x720 window, for both pages and for `gst-launch-1.0 playbin` scaling
-   into a 1280x720 X window.
+2. Playing: CPU (share of one core, from /proc) and RSS while the stream
+   plays in a 1280x720 window, in alternate rounds, medians: both pages; the
+   smallest Qt Quick window playing the address (MediaPlayer + VideoOutput,
+   build/bench/minimal_video_window), the floor of any Qt Multimedia page;
+   `gst-launch-1.0 playbin` with the video sink it picks itself (under Xvfb
+   glimagesink, drawing through the same software OpenGL), its window resized
+   to 1280x720 with xdotool; and playbin scaling into an X image sink
+   (`videoscale ! ximagesink`, a CPU copy with no OpenGL at all).
 
 Usage (under an X display, e.g. xvfb-run -a -s "-screen 0 1280x800x24"):
-    bench/standard_player_bench.py BUILD_DIR [RUNS]
+    bench/standard_player_bench.py BUILD_DIR [RUNS] [ROUNDS]
 """
 import functools, http.server, os, statistics, subprocess, sys, tempfile, threading, time
 
 build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 6
+rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 ticks = os.sysconf("SC_CLK_TCK")
 
 standard_bench = os.path.join(build, "bench", "standard_player_bench")
 engine_bench = os.path.join(build, "bench", "player_bench")
+minimal_window = os.path.join(build, "bench", "minimal_video_window")
 gst = ["gst-launch-1.0", "-q", "playbin"]
 
 
@@ -58,10 +65,14 @@ def rss_mb(pid):
     return 0.0
 
 
-def playing_cost(command, settle=5.0, window=15.0):
+def playing_cost(command, settle=5.0, window=15.0, resize_title=None):
     proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         time.sleep(settle)
+        if resize_title:  # a sink that opens its own window at the video's size
+            subprocess.run(["xdotool", "search", "--sync", "--name", resize_title, "windowsize", "1280", "720"],
+                           check=True, timeout=10)
+            time.sleep(1.0)
         c0, t0 = cpu_seconds(proc.pid), time.monotonic()
         samples = []
         while time.monotonic() - t0 < window:
@@ -100,13 +111,28 @@ with tempfile.TemporaryDirectory() as tmp:
     ratio = statistics.median(standard_ms) / statistics.median(engine_ms)
     print(f"  ratio standard/engine: {ratio:.2f} (aim <= 1.5)")
 
-    s_cpu, s_rss = playing_cost([standard_bench, "play", "25", url])
-    e_cpu, e_rss = playing_cost([engine_bench, "play", "25", url])
-    g_cpu, g_rss = playing_cost(gst + [f"uri={url}", "audio-sink=fakesink",
-                                       "video-sink=videoscale ! video/x-raw,width=1280,height=720 ! ximagesink"])
-    print("Playing 640x360 @ 25 fps in a 1280x720 window (CPU in cores, RSS median)")
-    print(f"  standard page cpu {s_cpu:.2f}  rss {s_rss:.0f} MB")
-    print(f"  engine page   cpu {e_cpu:.2f}  rss {e_rss:.0f} MB")
-    print(f"  gst playbin   cpu {g_cpu:.2f}  rss {g_rss:.0f} MB")
-    print(f"  cpu ratio standard/gst: {s_cpu / g_cpu:.2f} (aim <= 1.15)")
+    commands = {
+        "standard page": dict(command=[standard_bench, "play", "25", url]),
+        "engine page": dict(command=[engine_bench, "play", "25", url]),
+        "minimal Qt window": dict(command=[minimal_window, url]),
+        "playbin (own sink)": dict(command=gst + [f"uri={url}"], resize_title="OpenGL renderer"),
+        "playbin ximagesink": dict(command=gst + [f"uri={url}", "audio-sink=fakesink",
+                                                  "video-sink=videoscale ! video/x-raw,width=1280,height=720 ! ximagesink"]),
+    }
+    costs = {name: [] for name in commands}
+    for _ in range(rounds):
+        for name, how in commands.items():
+            costs[name].append(playing_cost(**how))
+    print(f"Playing 640x360 @ 25 fps in a 1280x720 window, {rounds} alternate rounds "
+          f"(CPU in cores: median, min to max; RSS median); load average {os.getloadavg()[0]:.1f}")
+    median_cpu = {}
+    for name, values in costs.items():
+        cpus = [cpu for cpu, _ in values]
+        median_cpu[name] = statistics.median(cpus)
+        print(f"  {name:20s} cpu {median_cpu[name]:.2f} ({min(cpus):.2f} to {max(cpus):.2f})"
+              f"  rss {statistics.median(rss for _, rss in values):.0f} MB")
+    print(f"  cpu ratio standard page / playbin with its own sink: "
+          f"{median_cpu['standard page'] / median_cpu['playbin (own sink)']:.2f} (aim <= 1.15)")
+    print(f"  cpu ratio standard page / minimal Qt window: "
+          f"{median_cpu['standard page'] / median_cpu['minimal Qt window']:.2f}")
     server.shutdown()

@@ -229,17 +229,31 @@ private slots:
         QVERIFY(!bodySummary().contains(QStringLiteral("Balarama")));
     }
 
+    // Typed before the load, the body follows the notification; typed after
+    // it, the query runs over the loaded catalogue, not over the one that was
+    // being prepared when the page opened.
+    void followsALoadThatEndsWhileItIsOpen_data()
+    {
+        QTest::addColumn<bool>("typedBeforeLoad");
+        QTest::newRow("typed before the load") << true;
+        QTest::newRow("typed after the load") << false;
+    }
     void followsALoadThatEndsWhileItIsOpen()
     {
+        QFETCH(bool, typedBeforeLoad);
         // A fresh window whose catalogue has not loaded yet.
         fixture.reset();
         fixture = std::make_unique<PagesFixture>();
         QVERIFY(fixture->show());
         page = fixture->openSearch();
-        type(QStringLiteral("kochu"));
-        QVERIFY(shows("noMatchView"));
+        if (typedBeforeLoad) {
+            type(QStringLiteral("kochu"));
+            QVERIFY(shows("noMatchView"));
+        }
 
         QVERIFY(fixture->load(searchPlaylist()));
+        if (!typedBeforeLoad)
+            type(QStringLiteral("kochu"));
         QCOMPARE(bodySummary(), QStringLiteral("1 channel found|Kids:Kochu TV"));
         QVERIFY(shows("resultList"));
     }

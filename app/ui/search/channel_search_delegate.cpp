@@ -2,6 +2,8 @@
 
 #include "ui/search/channel_search.h"
 
+#include <QThreadPool>
+
 namespace telvora {
 
 ChannelSearchDelegate::ChannelSearchDelegate(QObject *parent) : QObject(parent) {}
@@ -49,7 +51,45 @@ void ChannelSearchDelegate::setMode(Mode mode)
 void ChannelSearchDelegate::catalogueChanged()
 {
     m_catalogue.reset();
+    m_preparing = {};
+    if (m_query.isEmpty())
+        prepareInBackground();
     rebuildBody();
+}
+
+void ChannelSearchDelegate::prepareInBackground()
+{
+    if (!m_provider)
+        return;
+    auto promise = std::make_shared<std::promise<std::shared_ptr<const search::SearchCatalogue>>>();
+    m_preparing = promise->get_future();
+    // The lists are implicitly shared copies: the worker reads them while the
+    // provider is free to replace its own.
+    QThreadPool::globalInstance()->start(
+        [promise, featured = m_provider->featuredChannels(), channels = m_provider->channels()] {
+            try {
+                promise->set_value(std::make_shared<const search::SearchCatalogue>(featured, channels));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
+        });
+}
+
+std::shared_ptr<const search::SearchCatalogue> ChannelSearchDelegate::preparedCatalogue()
+{
+    // A key that comes while the worker is still busy waits for it rather
+    // than preparing the same catalogue a second time beside it: the worker
+    // started when the page opened or the catalogue changed, so it is part way
+    // through (nothing else in the program uses the shared pool, so at most an
+    // earlier, outdated preparation runs before it).
+    if (m_preparing.valid()) {
+        try {
+            return m_preparing.get();
+        } catch (const std::exception &) {
+            // The worker could not finish (out of memory): prepare it here.
+        }
+    }
+    return std::make_shared<const search::SearchCatalogue>(m_provider->featuredChannels(), m_provider->channels());
 }
 
 void ChannelSearchDelegate::rebuildBody()
@@ -57,8 +97,7 @@ void ChannelSearchDelegate::rebuildBody()
     search::SearchResult result;
     if (!m_query.isEmpty() && m_provider) {
         if (!m_catalogue)
-            m_catalogue = std::make_shared<const search::SearchCatalogue>(m_provider->featuredChannels(),
-                                                                         m_provider->channels());
+            m_catalogue = preparedCatalogue();
         result = m_catalogue->search(m_query);
     }
     m_body = m_query.isEmpty() ? Body::EmptyQuery : result.matchCount == 0 ? Body::NoMatch : Body::ResultList;

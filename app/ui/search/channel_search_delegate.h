@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <future>
 #include <memory>
 
 namespace telvora {
@@ -61,11 +62,17 @@ private:
     void setMode(Mode mode);
     void rebuildBody();
     void catalogueChanged();
+    void prepareInBackground();
+    std::shared_ptr<const search::SearchCatalogue> preparedCatalogue();
 
     QPointer<AppProvider> m_provider;
     QMetaObject::Connection m_providerConnection;
-    // Prepared again on every notification of the catalogue, made on first need.
+    // Prepared again on every notification of the catalogue. While the query
+    // is empty it is prepared on a worker thread, so that the first key does
+    // not pay for it (a key that comes before the worker is done waits for
+    // it); a notification while a query is shown prepares it on the spot.
     std::shared_ptr<const search::SearchCatalogue> m_catalogue;
+    std::future<std::shared_ptr<const search::SearchCatalogue>> m_preparing;
     QString m_query;
     Mode m_mode = Mode::Suggestions;
     Body m_body = Body::EmptyQuery;
