@@ -1,18 +1,19 @@
 // Endurance of the player pages, for bench/player_endurance.sh and
 // bench/long_play.py:
-//   player_endurance cycles engine|standard N [--trim]
+//   player_endurance cycles engine|standard N [--all-arenas]
 //       opens and closes the page N times (live and dead channels in turn, see
 //       tests/player/endurance_cycles.h) with streams it serves on 127.0.0.1;
 //       prints what the process holds after every tenth close, and at the end
 //       checks that no player is alive, keep-awake is off and the media keys'
-//       name is not on the session bus (exit status 1 otherwise). --trim gives
-//       the C library's free memory back after every close, to see how much of
-//       the growth is free memory still held.
+//       name is not on the bus (exit status 1 otherwise).
+// The allocator is set up as the telvora program sets it (two arenas);
+// --all-arenas leaves glibc's default (eight per core) to compare.
 //   player_endurance play engine|standard MINUTES URL
 //       plays the address for that long and prints, each minute, the resident
 //       memory, the CPU time of that minute in cores and the frames drawn.
 // The window is 1280x720 and audio goes nowhere.
 
+#include "allocator_settings.h"
 #include "endurance_cycles.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
@@ -21,8 +22,9 @@
 
 #include <QGuiApplication>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
-#include <malloc.h>
+#include <cstring>
 #include <sys/resource.h>
 
 using namespace telvora;
@@ -53,7 +55,7 @@ double cpuSeconds()
 }
 
 template<typename Kind>
-int cycle(int count, bool trim)
+int cycle(int count)
 {
     if (!HlsFixture::error().isEmpty()) {
         print(HlsFixture::error());
@@ -75,10 +77,6 @@ int cycle(int count, bool trim)
     enlarge(fixture.window());
     print(QStringLiteral("cycle 0 ") + ProcessFigures::now().describe());
     const EnduranceResult result = runEnduranceCycles<Kind>(fixture, channels, count, [&](int i) {
-        if (trim) {
-            if (QTest::qWaitFor([] { return Kind::livePlayers() == 0; }, 10000))
-                malloc_trim(0);
-        }
         if ((i + 1) % 10 == 0)
             print(QStringLiteral("cycle %1 ").arg(i + 1) + ProcessFigures::now().describe());
     });
@@ -149,7 +147,7 @@ int play(int minutes, const QString &address)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: player_endurance cycles engine|standard N [--trim]\n"
+    std::fprintf(stderr, "usage: player_endurance cycles engine|standard N [--all-arenas]\n"
                          "       player_endurance play engine|standard MINUTES URL\n");
     return 2;
 }
@@ -158,6 +156,8 @@ int usage()
 
 int main(int argc, char **argv)
 {
+    if (std::none_of(argv, argv + argc, [](const char *arg) { return std::strcmp(arg, "--all-arenas") == 0; }))
+        host::limitAllocatorArenas();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
@@ -168,8 +168,7 @@ int main(int argc, char **argv)
         return usage();
     const int count = args[3].toInt();
     if (args[1] == QLatin1String("cycles")) {
-        const bool trim = args.contains(QStringLiteral("--trim"));
-        return engine ? cycle<EnginePageKind>(count, trim) : cycle<StandardPageKind>(count, trim);
+        return engine ? cycle<EnginePageKind>(count) : cycle<StandardPageKind>(count);
     }
     if (args[1] == QLatin1String("play") && args.size() == 5)
         return engine ? play<EnginePageKind>(count, args[4]) : play<StandardPageKind>(count, args[4]);

@@ -1,5 +1,6 @@
 #include "engine/mpv_core.h"
 
+#include "engine/freed_memory.h"
 #include "engine/libmpv.h"
 
 #include <QThreadPool>
@@ -82,7 +83,8 @@ MpvCore::~MpvCore()
     PendingResult terminated = m_terminated;
     terminationPool().start([handle, terminated]() mutable {
         api().terminate_destroy(handle);
-        --g_liveCount;
+        if (--g_liveCount == 0)
+            returnFreedMemory();
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [terminated]() mutable { terminated.resolve(); }, Qt::QueuedConnection);
     });
