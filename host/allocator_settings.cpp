@@ -1,7 +1,7 @@
 #include "allocator_settings.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
+#if defined(__linux__)
+#include <malloc.h> // defines __GLIBC__ (through features.h) when the C library is glibc
 #endif
 
 namespace telvora::host {

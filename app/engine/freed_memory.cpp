@@ -2,8 +2,8 @@
 
 #include <QThreadPool>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
+#if defined(__linux__)
+#include <malloc.h> // defines __GLIBC__ (through features.h) when the C library is glibc
 #endif
 
 namespace telvora {
