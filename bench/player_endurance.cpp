@@ -1,8 +1,9 @@
 // Endurance of the player pages, for bench/player_endurance.sh and
 // bench/long_play.py:
-//   player_endurance cycles engine|standard N [--all-arenas]
+//   player_endurance cycles engine|standard N [--stream WxH] [--all-arenas]
 //       opens and closes the page N times (live and dead channels in turn, see
-//       tests/player/endurance_cycles.h) with streams it serves on 127.0.0.1;
+//       tests/player/endurance_cycles.h) with streams it serves on 127.0.0.1
+//       (the tests' 160x90 one, or one of the size given, 10 fps);
 //       prints what the process holds after every tenth close, and at the end
 //       checks that no player is alive, keep-awake is off and the media keys'
 //       name is not on the bus (exit status 1 otherwise).
@@ -21,6 +22,7 @@
 #include "process_figures.h"
 
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
@@ -55,16 +57,21 @@ double cpuSeconds()
 }
 
 template<typename Kind>
-int cycle(int count)
+int cycle(int count, QSize streamSize)
 {
-    if (!HlsFixture::error().isEmpty()) {
-        print(HlsFixture::error());
+    // The tests' stream (160x90), or one of the size asked for.
+    QTemporaryDir sized;
+    const QString made = streamSize.isEmpty() ? HlsFixture::error()
+                                              : HlsFixture::makeStream(sized.path(), streamSize.width(), streamSize.height(), 8);
+    if (!made.isEmpty()) {
+        print(made);
         return 1;
     }
+    const QString folder = streamSize.isEmpty() ? HlsFixture::directory() : sized.path();
     HttpTestServer server;
     HttpTestServer dead;
-    server.serveDirectory(QStringLiteral("/first"), HlsFixture::directory());
-    server.serveDirectory(QStringLiteral("/second"), HlsFixture::directory());
+    server.serveDirectory(QStringLiteral("/first"), folder);
+    server.serveDirectory(QStringLiteral("/second"), folder);
     dead.stop();
     const EnduranceChannels channels{server.url(QStringLiteral("/first/index.m3u8")).toString(),
                                      server.url(QStringLiteral("/second/index.m3u8")).toString(),
@@ -147,7 +154,7 @@ int play(int minutes, const QString &address)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: player_endurance cycles engine|standard N [--all-arenas]\n"
+    std::fprintf(stderr, "usage: player_endurance cycles engine|standard N [--stream WxH] [--all-arenas]\n"
                          "       player_endurance play engine|standard MINUTES URL\n");
     return 2;
 }
@@ -168,7 +175,13 @@ int main(int argc, char **argv)
         return usage();
     const int count = args[3].toInt();
     if (args[1] == QLatin1String("cycles")) {
-        return engine ? cycle<EnginePageKind>(count) : cycle<StandardPageKind>(count);
+        QSize streamSize;
+        const qsizetype sizeAt = args.indexOf(QStringLiteral("--stream"));
+        if (sizeAt > 0 && sizeAt + 1 < args.size()) {
+            const QStringList wh = args[sizeAt + 1].split(u'x');
+            streamSize = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+        }
+        return engine ? cycle<EnginePageKind>(count, streamSize) : cycle<StandardPageKind>(count, streamSize);
     }
     if (args[1] == QLatin1String("play") && args.size() == 5)
         return engine ? play<EnginePageKind>(count, args[4]) : play<StandardPageKind>(count, args[4]);
