@@ -11,7 +11,7 @@ set -euo pipefail
 build="$(cd "$1" && pwd)"
 cycles="${2:-200}"
 status=0
-echo "| Page | RSS after the first close | RSS after every 50th close | RSS settled at the end | malloc at the end: held / in use / free, arenas | threads, open files at the end | pages that played / showed their error | most players alive at once | left behind |"
+echo "| Page | RSS before the first page, after 10 closes | RSS after every 50th close | RSS settled at the end | malloc at the end: held / in use / free, arenas | threads, open files at the end | pages that played / showed their error | most players alive at once | left behind |"
 echo "|---|---|---|---|---|---|---|---|---|"
 for page in engine standard; do
     log="$build/player_endurance-$page.log"
