@@ -9,9 +9,11 @@ segments, and this script serves the folder on 127.0.0.1. The player is
 1280x720 window, audio to nowhere), which prints one line a minute.
 
 Prints a Markdown table (minute, RSS, CPU of the player in cores, frames drawn
-in that minute, malloc's held memory, threads, load average) and a summary:
-the RSS and CPU of the first and the last five minutes, and the RSS trend from
-minute 5 on (least squares, MB per hour).
+in that minute, CPU milliseconds per frame drawn, malloc's held memory,
+threads, load average) and a summary: the RSS and CPU of the first and the
+last five minutes, and the RSS trend from minute 5 on (least squares, MB per
+hour). On a shared machine the player may draw fewer frames than the stream
+has; the CPU per frame drawn is the figure that such load changes least.
 
 Usage (under an X display, e.g. xvfb-run -a -s "-screen 0 1280x800x24"):
     bench/long_play.py BUILD_DIR [--page engine|standard] [--minutes 30] [--size 320x180]
@@ -76,8 +78,8 @@ def main():
             print(f"{args.page} page, {args.minutes} minutes of {url} ({args.size}, 25 fps, live, 2-second segments)")
             print(time.strftime("started %Y-%m-%d %H:%M UTC", time.gmtime()))
             print()
-            print("| minute | RSS MB | CPU cores | frames | malloc held MB | threads | load average |")
-            print("|---|---|---|---|---|---|---|")
+            print("| minute | RSS MB | CPU cores | frames | CPU ms per frame | malloc held MB | threads | load average |")
+            print("|---|---|---|---|---|---|---|---|")
             rows = []
             player = subprocess.Popen([program, "play", args.page, str(args.minutes), url],
                                       stdout=subprocess.PIPE, text=True, bufsize=1)
@@ -88,11 +90,12 @@ def main():
                 fields = dict(zip(words[2::2], words[3::2]))
                 load = open("/proc/loadavg").read().split()[0]
                 if words[1] == "0":
-                    print(f"| 0 (picture shown) | {fields['rss']} | | | | | {load} |", flush=True)
+                    print(f"| 0 (picture shown) | {fields['rss']} | | | | | | {load} |", flush=True)
                     continue
                 rows.append((int(words[1]), float(fields["rss"]), float(fields["cpu"]), int(fields["frames"])))
+                per_frame = float(fields["cpu"]) * 60000 / max(1, int(fields["frames"]))
                 print(f"| {words[1]} | {fields['rss']} | {fields['cpu']} | {fields['frames']}"
-                      f"{'' if fields['view'] == 'playing' else ' (stopped)'} | {fields['malloc-held']}"
+                      f"{'' if fields['view'] == 'playing' else ' (stopped)'} | {per_frame:.1f} | {fields['malloc-held']}"
                       f" | {fields['threads']} | {load} |", flush=True)
             if player.wait() != 0 or len(rows) < args.minutes:
                 sys.exit(f"long_play: the player stopped after {len(rows)} minutes (status {player.returncode})")
@@ -107,7 +110,9 @@ def main():
     print()
     print(f"RSS: first five minutes median {statistics.median(rss[head]):.1f} MB, last five {statistics.median(rss[tail]):.1f} MB, "
           f"most {max(rss):.1f} MB; trend from minute 5 on {slope_per_hour(rss[4:]):+.1f} MB per hour")
+    per_frame = [r[2] * 60000 / max(1, r[3]) for r in rows]
     print(f"CPU: first five minutes median {statistics.median(cpu[head]):.3f} cores, last five {statistics.median(cpu[tail]):.3f}; "
+          f"per frame drawn {statistics.median(per_frame[head]):.1f} and {statistics.median(per_frame[tail]):.1f} ms; "
           f"frames per minute {min(r[3] for r in rows)} to {max(r[3] for r in rows)}")
 
 
