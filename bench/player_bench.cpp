@@ -9,6 +9,7 @@
 // The window is 1280x720, audio goes nowhere (as for the mpv command line it
 // is compared with).
 
+#include "allocator_settings.h"
 #include "ui/app_startup.h"
 #include "ui/utils/ui_binding.h"
 #include "find_item.h"
@@ -77,6 +78,8 @@ double residentMegabytes()
 
 int main(int argc, char **argv)
 {
+    // The allocator as the telvora program sets it up.
+    host::limitAllocatorArenas();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -10,6 +10,7 @@
 //                                          -playing, -stream-error and -error .png
 // The window is 1280x720.
 
+#include "allocator_settings.h"
 #include "catalogue/models/channel_model.h"
 #include "engine/qt_media_player_backend.h"
 #include "find_item.h"
@@ -74,6 +75,8 @@ QtMediaPlayerBackend *playerOf(QQuickItem *page)
 
 int main(int argc, char **argv)
 {
+    // The allocator as the telvora program sets it up.
+    host::limitAllocatorArenas();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();

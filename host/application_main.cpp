@@ -1,5 +1,6 @@
 #include "application_main.h"
 
+#include "allocator_settings.h"
 #include "app_delegate.h"
 #include "host_view_controller.h"
 #include "interface_file.h"
@@ -69,6 +70,7 @@ void installMenu(const InterfaceFile &ui, MainWindow *window)
 
 int applicationMain(int argc, char **argv)
 {
+    limitAllocatorArenas();
     // Video is drawn with libmpv's OpenGL render API, so Qt Quick must render with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application(argc, argv);

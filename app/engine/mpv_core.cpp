@@ -1,5 +1,6 @@
 #include "engine/mpv_core.h"
 
+#include "engine/freed_memory.h"
 #include "engine/libmpv.h"
 
 #include <QThreadPool>
@@ -62,6 +63,13 @@ std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuratio
     setOption(handle, "ytdl", QStringLiteral("no"));
     setOption(handle, "network-timeout", QString::number(configuration.networkTimeoutSeconds));
     setOption(handle, "audio-client-name", QStringLiteral("Telvora"));
+    // Live channels are never sought back, so nothing already played is kept
+    // (libmpv keeps up to 50 MiB of it by default, which a live stream fills
+    // in minutes: a channel played for half an hour grew by that much); and at
+    // most 32 MiB are read ahead (150 MiB by default, which a stream served
+    // as one long recording would fill).
+    setOption(handle, "demuxer-max-back-bytes", QStringLiteral("0"));
+    setOption(handle, "demuxer-max-bytes", QStringLiteral("32MiB"));
     if (!configuration.audioOutput.isEmpty())
         setOption(handle, "ao", configuration.audioOutput);
 
@@ -82,7 +90,8 @@ MpvCore::~MpvCore()
     PendingResult terminated = m_terminated;
     terminationPool().start([handle, terminated]() mutable {
         api().terminate_destroy(handle);
-        --g_liveCount;
+        if (--g_liveCount == 0)
+            returnFreedMemory();
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [terminated]() mutable { terminated.resolve(); }, Qt::QueuedConnection);
     });

@@ -1,5 +1,6 @@
 #include "engine/qt_media_player_backend.h"
 
+#include "engine/freed_memory.h"
 #include "engine/stream_address.h"
 
 #include <QAudioOutput>
@@ -43,7 +44,10 @@ QtMediaPlayerBackend::QtMediaPlayerBackend(MediaSource source, std::chrono::mill
 {
     m_player = new QMediaPlayer;
     ++g_livePlayers;
-    new PlayerEndWatch(m_player, [] { --g_livePlayers; });
+    new PlayerEndWatch(m_player, [] {
+        if (--g_livePlayers == 0)
+            returnFreedMemory();
+    });
     m_audio = new QAudioOutput(m_player);
     m_sink = new QVideoSink(m_player);
     m_player->setAudioOutput(m_audio);

@@ -41,6 +41,8 @@ public:
     static QQuickItem *findItem(QQuickItem *in, const QString &objectName);
 
     FakeScreenSaver *screenSaver() const { return m_screenSaver.get(); }
+    // A new connection to the private bus, to look at the names on it.
+    QDBusConnection connectToBus(const QString &connectionName) { return m_bus.connect(connectionName); }
     // The host's side of keep-awake, as the page's switches reach it.
     telvora::host::ScreenSaverInhibitor *inhibitor() const { return m_inhibitor.get(); }
 

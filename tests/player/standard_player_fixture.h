@@ -40,6 +40,8 @@ public:
     static QQuickItem *findItem(QQuickItem *in, const QString &objectName);
 
     FakeScreenSaver *screenSaver() const { return m_screenSaver.get(); }
+    // A new connection to the private bus, to look at the names on it.
+    QDBusConnection connectToBus(const QString &connectionName) { return m_bus.connect(connectionName); }
 
 private:
     PrivateSessionBus m_bus;

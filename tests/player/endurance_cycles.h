@@ -1,0 +1,114 @@
+#pragma once
+
+// Opening and closing a player page many times in a row, as a viewer zapping
+// between channels does: live channels and dead ones in turn, each page closed
+// at a different moment (at once, while its player opens, while it plays or
+// shows its error). Used by the endurance test and the endurance benchmark.
+
+#include "catalogue/models/channel_model.h"
+#include "engine/mpv_player.h"
+#include "engine/qt_media_player_backend.h"
+#include "player_page_fixture.h"
+#include "standard_player_fixture.h"
+#include "ui/screens/desktop_player_screen_state.h"
+#include "ui/screens/player_screen_state.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QPointer>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+
+// The addresses a run zaps between.
+struct EnduranceChannels {
+    QString first;   // a live stream
+    QString second;  // another live stream
+    QString refused; // a port nobody listens on
+    QString missing; // a stream address that answers 404
+};
+
+// The engine page over libmpv.
+struct EnginePageKind {
+    using Fixture = PlayerPageFixture;
+    using State = telvora::DesktopPlayerScreenState;
+    static constexpr State::View playing = State::View::Video;
+    static constexpr State::View failed = State::View::Error;
+    static constexpr const char *objectName = "desktopPlayerScreen";
+    static int livePlayers() { return telvora::mpv::MpvPlayer::livePlayers(); }
+    static bool hasPlayer(State *state) { return state->isPlayerCreated(); }
+};
+
+// The standard page over Qt Multimedia.
+struct StandardPageKind {
+    using Fixture = StandardPlayerFixture;
+    using State = telvora::PlayerScreenState;
+    static constexpr State::View playing = State::View::Overlay;
+    static constexpr State::View failed = State::View::Error;
+    static constexpr const char *objectName = "playerScreen";
+    static int livePlayers() { return telvora::QtMediaPlayerBackend::livePlayers(); }
+    static bool hasPlayer(State *state) { return state->platformPlayer() != nullptr; }
+};
+
+// The name the desktop's media keys reach a player page under.
+inline const QString mediaKeysBusName = QStringLiteral("org.mpris.MediaPlayer2.telvora");
+
+inline bool busNameOwned(const QDBusConnection &bus, const QString &name)
+{
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(name).value();
+}
+
+struct EnduranceResult {
+    QString failure; // empty when every cycle went as expected
+    int mostLivePlayers = 0;
+    int played = 0; // pages that showed their picture before closing
+    int failedShown = 0; // pages that showed their error before closing
+};
+
+// Runs `cycles` openings and closings of the page kind in the fixture's window.
+// Cycle i opens first, refused, second, missing in turn; a live channel closes at
+// once, once its player exists or once it plays, a dead one at once or once its
+// error shows. afterCycle(i) runs after each close (the benchmark samples there).
+// Waits at most waitMs for any one stage.
+template<typename Kind>
+EnduranceResult runEnduranceCycles(typename Kind::Fixture &fixture, const EnduranceChannels &channels, int cycles,
+                                   const std::function<void(int)> &afterCycle = {}, int waitMs = 20000)
+{
+    using State = typename Kind::State;
+    EnduranceResult result;
+    const QString addresses[] = {channels.first, channels.refused, channels.second, channels.missing};
+    const QString names[] = {QStringLiteral("First"), QStringLiteral("Refused"), QStringLiteral("Second"), QStringLiteral("Missing")};
+    for (int i = 0; i < cycles && result.failure.isEmpty(); ++i) {
+        const int which = i % 4;
+        const bool dead = which % 2 == 1;
+        const int round = i / 4;
+        const telvora::Channel channel(names[which].toLower(), names[which], QString(), addresses[which], std::nullopt,
+                                       QStringLiteral("News"));
+        QPointer<QQuickItem> page = fixture.openPlayer(channel);
+        if (!page || page->objectName() != QLatin1String(Kind::objectName)) {
+            result.failure = QStringLiteral("cycle %1: the player page did not open").arg(i);
+            break;
+        }
+        QPointer<State> state = Kind::Fixture::stateOf(page);
+        const auto waitFor = [&](const std::function<bool()> &condition, const QString &what) {
+            if (!QTest::qWaitFor([&] { return state.isNull() || condition(); }, waitMs) || state.isNull())
+                result.failure = QStringLiteral("cycle %1 (%2): %3 did not come").arg(i).arg(names[which], what);
+        };
+        if (dead && round % 2 == 1) {
+            waitFor([&] { return state->view() == Kind::failed; }, QStringLiteral("the error view"));
+            result.failedShown += result.failure.isEmpty();
+        } else if (!dead && round % 3 == 1) {
+            waitFor([&] { return Kind::hasPlayer(state); }, QStringLiteral("the player"));
+        } else if (!dead && round % 3 == 2) {
+            waitFor([&] { return state->view() == Kind::playing; }, QStringLiteral("the picture"));
+            result.played += result.failure.isEmpty();
+        }
+        result.mostLivePlayers = std::max(result.mostLivePlayers, Kind::livePlayers());
+        fixture.pop();
+        if (!QTest::qWaitFor([&] { return page.isNull(); }, waitMs) && result.failure.isEmpty())
+            result.failure = QStringLiteral("cycle %1: the page was not destroyed after its close").arg(i);
+        if (afterCycle)
+            afterCycle(i);
+    }
+    return result;
+}

@@ -1,0 +1,87 @@
+#include "endurance_cycles.h"
+#include "hls_fixture.h"
+#include "http_test_server.h"
+#include "platform/keep_awake.h"
+#include "process_figures.h"
+
+#include <QtTest>
+
+using namespace telvora;
+
+// Zapping through both player pages, live and dead channels in turn, each page
+// closed at another moment: afterwards no player is alive, keep-awake is off,
+// the media keys' name is on no bus the pages can reach, and the threads and
+// open files are what they were after the first round.
+class PlayerEnduranceTest : public QObject {
+    Q_OBJECT
+
+    HttpTestServer server; // the stream under /first and /second; 404 for anything else
+    HttpTestServer dead;   // stopped: every connection is refused
+    EnduranceChannels channels;
+
+    static constexpr int cycles = 20;
+
+    template<typename Kind>
+    void zapAndExpectNothingLeft(typename Kind::Fixture &fixture)
+    {
+        QVERIFY(fixture.show());
+        ProcessFigures afterFirstRound;
+        bool settledAfterFirstRound = false;
+        const EnduranceResult result = runEnduranceCycles<Kind>(fixture, channels, cycles, [&](int cycle) {
+            if (cycle == 3) {
+                settledAfterFirstRound = QTest::qWaitFor([] { return Kind::livePlayers() == 0; }, 10000);
+                afterFirstRound = ProcessFigures::now();
+            }
+        });
+        QVERIFY(settledAfterFirstRound);
+        QVERIFY2(result.failure.isEmpty(), qPrintable(result.failure));
+        // The run met every stage: pages that played and pages that showed their error.
+        QVERIFY(result.played > 0);
+        QVERIFY(result.failedShown > 0);
+        // A closed page's player is gone before the next one's is made, or ends just after.
+        QVERIFY2(result.mostLivePlayers <= 2, qPrintable(QString::number(result.mostLivePlayers)));
+
+        QTRY_COMPARE(Kind::livePlayers(), 0);
+        QCOMPARE(KeepAwake::holders(), 0);
+        QTRY_COMPARE(fixture.screenSaver()->activeInhibitions(), 0);
+        // The fixture's private bus and the test run's session bus.
+        QVERIFY(!busNameOwned(fixture.connectToBus(QStringLiteral("observer")), mediaKeysBusName));
+        QVERIFY(!busNameOwned(QDBusConnection::sessionBus(), mediaKeysBusName));
+
+        // Nothing piles up per page: the players' threads end and their sockets
+        // and files close. (Idle pool threads may come and go by a few.)
+        const ProcessFigures atEnd = ProcessFigures::now();
+        qInfo().noquote() << "after the first round:" << afterFirstRound.describe();
+        qInfo().noquote() << "after" << cycles << "cycles:  " << atEnd.describe();
+        QVERIFY2(atEnd.threads <= afterFirstRound.threads + 4, qPrintable(atEnd.describe()));
+        QVERIFY2(atEnd.openFiles <= afterFirstRound.openFiles + 4, qPrintable(atEnd.describe()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
+        server.serveDirectory(QStringLiteral("/first"), HlsFixture::directory());
+        server.serveDirectory(QStringLiteral("/second"), HlsFixture::directory());
+        dead.stop();
+        channels = {server.url(QStringLiteral("/first/index.m3u8")).toString(),
+                    server.url(QStringLiteral("/second/index.m3u8")).toString(),
+                    dead.url(QStringLiteral("/index.m3u8")).toString(),
+                    server.url(QStringLiteral("/gone/index.m3u8")).toString()};
+    }
+
+    void enginePage()
+    {
+        PlayerPageFixture fixture;
+        zapAndExpectNothingLeft<EnginePageKind>(fixture);
+    }
+
+    void standardPage()
+    {
+        StandardPlayerFixture fixture;
+        zapAndExpectNothingLeft<StandardPageKind>(fixture);
+    }
+};
+
+QTEST_MAIN(PlayerEnduranceTest)
+#include "tst_player_endurance.moc"
