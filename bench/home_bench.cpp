@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 
 using namespace telvora;
 
@@ -41,6 +42,14 @@ QQuickItem *findNamed(QQuickItem *in, const QString &name)
     return nullptr;
 }
 
+// CPU time of the whole process (every thread, the software rasteriser's too), in ms.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void waitMs(int ms)
 {
     QEventLoop loop;
@@ -49,17 +58,23 @@ void waitMs(int ms)
 }
 
 // Frame intervals while `step` moves something once per frame, for `frames` frames.
-QList<double> frameTimes(QQuickWindow &window, int frames, const std::function<void(int)> &step)
+// Also gives the process's CPU time per frame in `cpuPerFrame`.
+QList<double> frameTimes(QQuickWindow &window, int frames, const std::function<void(int)> &step,
+                         double *cpuPerFrame)
 {
     QList<double> times;
+    double cpuStart = 0;
     QElapsedTimer clock;
     int frame = 0;
     QEventLoop loop;
     auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
         if (frame > 0)
             times << clock.nsecsElapsed() / 1e6;
+        else
+            cpuStart = processCpuMs();
         clock.restart();
         if (++frame > frames) {
+            *cpuPerFrame = (processCpuMs() - cpuStart) / frames;
             loop.quit();
             return;
         }
@@ -72,7 +87,7 @@ QList<double> frameTimes(QQuickWindow &window, int frames, const std::function<v
     return times;
 }
 
-void report(const char *what, QList<double> times)
+void report(const char *what, QList<double> times, double cpuPerFrame)
 {
     if (times.isEmpty()) {
         std::printf("%s: no frames\n", what);
@@ -80,8 +95,9 @@ void report(const char *what, QList<double> times)
     }
     std::sort(times.begin(), times.end());
     const int over = int(std::count_if(times.begin(), times.end(), [](double t) { return t > 33.0; }));
-    std::printf("%s: %lld frames, median %.1f ms, 95th %.1f ms, max %.1f ms, over 33 ms: %d\n", what,
-                qlonglong(times.size()), times[times.size() / 2], times[int(times.size() * 0.95)], times.last(), over);
+    std::printf("%s: %lld frames, median %.1f ms, 95th %.1f ms, max %.1f ms, over 33 ms: %d, CPU %.1f ms per frame\n",
+                what, qlonglong(times.size()), times[times.size() / 2], times[int(times.size() * 0.95)], times.last(),
+                over, cpuPerFrame);
 }
 
 } // namespace
@@ -141,11 +157,15 @@ int main(int argc, char **argv)
     // Second notification (load ended) to the next frame drawn.
     QElapsedTimer sinceLoaded;
     double toFrameMs = -1;
+    double cpuAtLoaded = 0;
+    double toFrameCpuMs = -1;
     int notifications = 0;
     QEventLoop loaded;
     QObject::connect(provider, &AppProvider::changed, &window, [&] {
-        if (++notifications == 2)
+        if (++notifications == 2) {
             sinceLoaded.start();
+            cpuAtLoaded = processCpuMs();
+        }
     });
     // Only a frame synchronised after the notification shows its result.
     std::atomic_bool syncedAfterLoad = false;
@@ -156,27 +176,33 @@ int main(int argc, char **argv)
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
         if (syncedAfterLoad && toFrameMs < 0) {
             toFrameMs = sinceLoaded.nsecsElapsed() / 1e6;
+            toFrameCpuMs = processCpuMs() - cpuAtLoaded;
             loaded.quit();
         }
     });
     window.show();
     QTimer::singleShot(60000, &loaded, &QEventLoop::quit);
     loaded.exec();
-    std::printf("channels %d: second notification to next frame: %.1f ms\n", entries, toFrameMs);
+    std::printf("channels %d: second notification to next frame: %.1f ms (CPU %.1f ms)\n", entries, toFrameMs,
+                toFrameCpuMs);
     waitMs(1500); // logos and the first carousel move settle
 
     if (QQuickItem *row = findNamed(window.contentItem(), QStringLiteral("categoryRow"))) {
         const qreal start = row->property("contentX").toReal();
-        report("scrolling a category row", frameTimes(window, 240, [&](int frame) {
+        double cpu = 0;
+        QList<double> times = frameTimes(window, 240, [&](int frame) {
             row->setProperty("contentX", start + frame * 12.0);
-        }));
+        }, &cpu);
+        report("scrolling a category row", times, cpu);
     } else {
         std::printf("scrolling a category row: no row\n");
     }
     if (QQuickItem *rows = findNamed(window.contentItem(), QStringLiteral("homeRows"))) {
-        report("scrolling the page", frameTimes(window, 240, [&](int frame) {
+        double cpu = 0;
+        QList<double> times = frameTimes(window, 240, [&](int frame) {
             rows->setProperty("contentY", frame * 8.0);
-        }));
+        }, &cpu);
+        report("scrolling the page", times, cpu);
     }
     return 0;
 }
