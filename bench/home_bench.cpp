@@ -2,8 +2,9 @@
 //  - time from the catalogue's second notification (load ended) to the next
 //    frame drawn;
 //  - frame times while a category row and then the page scroll.
-// Usage: home_bench [ENTRIES] (default 16000; 0 for an empty playlist). Run
-// under Xvfb. Prints one line per figure.
+// Usage: home_bench [ENTRIES] [--still] (default 16000; 0 for an empty
+// playlist). Run under Xvfb. Prints one line per figure. With --still the page
+// stays as loaded for 20 s after printing "still", for a screenshot.
 
 #include "catalogue/providers/app_provider.h"
 #include "http_test_server.h"
@@ -47,6 +48,14 @@ double processCpuMs()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// CPU time of the calling thread, in ms.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
@@ -144,6 +153,7 @@ int main(int argc, char **argv)
 
     QQuickWindow window;
     window.resize(1280, 800);
+    engine.setIncubationController(window.incubationController()); // as the application's root does
     QQmlComponent component(&engine);
     component.setData("import QtQuick.Controls\nimport Telvora\nStackView { initialItem: HomeScreen {} }\n", QUrl());
     auto *stack = qobject_cast<QQuickItem *>(component.create());
@@ -159,12 +169,15 @@ int main(int argc, char **argv)
     double toFrameMs = -1;
     double cpuAtLoaded = 0;
     double toFrameCpuMs = -1;
+    double guiCpuAtLoaded = 0;
+    double toFrameGuiCpuMs = -1;
     int notifications = 0;
     QEventLoop loaded;
     QObject::connect(provider, &AppProvider::changed, &window, [&] {
         if (++notifications == 2) {
             sinceLoaded.start();
             cpuAtLoaded = processCpuMs();
+            guiCpuAtLoaded = threadCpuMs();
         }
     });
     // Only a frame synchronised after the notification shows its result.
@@ -177,14 +190,22 @@ int main(int argc, char **argv)
         if (syncedAfterLoad && toFrameMs < 0) {
             toFrameMs = sinceLoaded.nsecsElapsed() / 1e6;
             toFrameCpuMs = processCpuMs() - cpuAtLoaded;
+            toFrameGuiCpuMs = threadCpuMs() - guiCpuAtLoaded;
             loaded.quit();
         }
     });
     window.show();
     QTimer::singleShot(60000, &loaded, &QEventLoop::quit);
     loaded.exec();
-    std::printf("channels %d: second notification to next frame: %.1f ms (CPU %.1f ms)\n", entries, toFrameMs,
-                toFrameCpuMs);
+    std::printf("channels %d: second notification to next frame: %.1f ms (CPU %.1f ms, of which the GUI thread %.1f ms)\n",
+                entries, toFrameMs, toFrameCpuMs, toFrameGuiCpuMs);
+    if (app.arguments().contains(QStringLiteral("--still"))) {
+        waitMs(2500); // the visible logos arrive; the carousel moves only after 5 s
+        std::printf("still\n");
+        std::fflush(stdout);
+        waitMs(20000);
+        return 0;
+    }
     waitMs(1500); // logos and the first carousel move settle
 
     if (QQuickItem *row = findNamed(window.contentItem(), QStringLiteral("categoryRow"))) {
