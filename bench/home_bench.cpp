@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -207,6 +208,13 @@ int main(int argc, char **argv)
         return 0;
     }
     waitMs(1500); // logos and the first carousel move settle
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                std::printf("resident memory with the page loaded: %.1f MB\n",
+                            line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024);
+    }
 
     if (QQuickItem *row = findNamed(window.contentItem(), QStringLiteral("categoryRow"))) {
         const qreal start = row->property("contentX").toReal();
