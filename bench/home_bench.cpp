@@ -2,8 +2,9 @@
 //  - time from the catalogue's second notification (load ended) to the next
 //    frame drawn;
 //  - frame times while a category row and then the page scroll.
-// Usage: home_bench [ENTRIES] (default 16000; 0 for an empty playlist). Run
-// under Xvfb. Prints one line per figure.
+// Usage: home_bench [ENTRIES] [--still] (default 16000; 0 for an empty
+// playlist). Run under Xvfb. Prints one line per figure. With --still the page
+// stays as loaded for 20 s after printing "still", for a screenshot.
 
 #include "catalogue/providers/app_provider.h"
 #include "http_test_server.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 
 using namespace telvora;
 
@@ -41,6 +44,22 @@ QQuickItem *findNamed(QQuickItem *in, const QString &name)
     return nullptr;
 }
 
+// CPU time of the whole process (every thread, the software rasteriser's too), in ms.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// CPU time of the calling thread, in ms.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void waitMs(int ms)
 {
     QEventLoop loop;
@@ -49,17 +68,23 @@ void waitMs(int ms)
 }
 
 // Frame intervals while `step` moves something once per frame, for `frames` frames.
-QList<double> frameTimes(QQuickWindow &window, int frames, const std::function<void(int)> &step)
+// Also gives the process's CPU time per frame in `cpuPerFrame`.
+QList<double> frameTimes(QQuickWindow &window, int frames, const std::function<void(int)> &step,
+                         double *cpuPerFrame)
 {
     QList<double> times;
+    double cpuStart = 0;
     QElapsedTimer clock;
     int frame = 0;
     QEventLoop loop;
     auto connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
         if (frame > 0)
             times << clock.nsecsElapsed() / 1e6;
+        else
+            cpuStart = processCpuMs();
         clock.restart();
         if (++frame > frames) {
+            *cpuPerFrame = (processCpuMs() - cpuStart) / frames;
             loop.quit();
             return;
         }
@@ -72,7 +97,7 @@ QList<double> frameTimes(QQuickWindow &window, int frames, const std::function<v
     return times;
 }
 
-void report(const char *what, QList<double> times)
+void report(const char *what, QList<double> times, double cpuPerFrame)
 {
     if (times.isEmpty()) {
         std::printf("%s: no frames\n", what);
@@ -80,8 +105,9 @@ void report(const char *what, QList<double> times)
     }
     std::sort(times.begin(), times.end());
     const int over = int(std::count_if(times.begin(), times.end(), [](double t) { return t > 33.0; }));
-    std::printf("%s: %lld frames, median %.1f ms, 95th %.1f ms, max %.1f ms, over 33 ms: %d\n", what,
-                qlonglong(times.size()), times[times.size() / 2], times[int(times.size() * 0.95)], times.last(), over);
+    std::printf("%s: %lld frames, median %.1f ms, 95th %.1f ms, max %.1f ms, over 33 ms: %d, CPU %.1f ms per frame\n",
+                what, qlonglong(times.size()), times[times.size() / 2], times[int(times.size() * 0.95)], times.last(),
+                over, cpuPerFrame);
 }
 
 } // namespace
@@ -128,6 +154,7 @@ int main(int argc, char **argv)
 
     QQuickWindow window;
     window.resize(1280, 800);
+    engine.setIncubationController(window.incubationController()); // as the application's root does
     QQmlComponent component(&engine);
     component.setData("import QtQuick.Controls\nimport Telvora\nStackView { initialItem: HomeScreen {} }\n", QUrl());
     auto *stack = qobject_cast<QQuickItem *>(component.create());
@@ -141,11 +168,18 @@ int main(int argc, char **argv)
     // Second notification (load ended) to the next frame drawn.
     QElapsedTimer sinceLoaded;
     double toFrameMs = -1;
+    double cpuAtLoaded = 0;
+    double toFrameCpuMs = -1;
+    double guiCpuAtLoaded = 0;
+    double toFrameGuiCpuMs = -1;
     int notifications = 0;
     QEventLoop loaded;
     QObject::connect(provider, &AppProvider::changed, &window, [&] {
-        if (++notifications == 2)
+        if (++notifications == 2) {
             sinceLoaded.start();
+            cpuAtLoaded = processCpuMs();
+            guiCpuAtLoaded = threadCpuMs();
+        }
     });
     // Only a frame synchronised after the notification shows its result.
     std::atomic_bool syncedAfterLoad = false;
@@ -156,27 +190,48 @@ int main(int argc, char **argv)
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
         if (syncedAfterLoad && toFrameMs < 0) {
             toFrameMs = sinceLoaded.nsecsElapsed() / 1e6;
+            toFrameCpuMs = processCpuMs() - cpuAtLoaded;
+            toFrameGuiCpuMs = threadCpuMs() - guiCpuAtLoaded;
             loaded.quit();
         }
     });
     window.show();
     QTimer::singleShot(60000, &loaded, &QEventLoop::quit);
     loaded.exec();
-    std::printf("channels %d: second notification to next frame: %.1f ms\n", entries, toFrameMs);
+    std::printf("channels %d: second notification to next frame: %.1f ms (CPU %.1f ms, of which the GUI thread %.1f ms)\n",
+                entries, toFrameMs, toFrameCpuMs, toFrameGuiCpuMs);
+    if (app.arguments().contains(QStringLiteral("--still"))) {
+        waitMs(2500); // the visible logos arrive; the carousel moves only after 5 s
+        std::printf("still\n");
+        std::fflush(stdout);
+        waitMs(20000);
+        return 0;
+    }
     waitMs(1500); // logos and the first carousel move settle
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                std::printf("resident memory with the page loaded: %.1f MB\n",
+                            line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024);
+    }
 
     if (QQuickItem *row = findNamed(window.contentItem(), QStringLiteral("categoryRow"))) {
         const qreal start = row->property("contentX").toReal();
-        report("scrolling a category row", frameTimes(window, 240, [&](int frame) {
+        double cpu = 0;
+        QList<double> times = frameTimes(window, 240, [&](int frame) {
             row->setProperty("contentX", start + frame * 12.0);
-        }));
+        }, &cpu);
+        report("scrolling a category row", times, cpu);
     } else {
         std::printf("scrolling a category row: no row\n");
     }
     if (QQuickItem *rows = findNamed(window.contentItem(), QStringLiteral("homeRows"))) {
-        report("scrolling the page", frameTimes(window, 240, [&](int frame) {
+        double cpu = 0;
+        QList<double> times = frameTimes(window, 240, [&](int frame) {
             rows->setProperty("contentY", frame * 8.0);
-        }));
+        }, &cpu);
+        report("scrolling the page", times, cpu);
     }
     return 0;
 }

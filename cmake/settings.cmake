@@ -13,7 +13,9 @@ set(TELVORA_DEVELOPER_WEBSITE "https://github.com/iptv-org/iptv" CACHE STRING "D
 # Featured channels: stream, logo and banner addresses.
 set(TELVORA_FEATURED_FIFA_STREAM "https://live.telvora.tv/worldcup/index.m3u8" CACHE STRING "")
 set(TELVORA_FEATURED_FIFA_FALLBACK "https://cdn.telvora.tv/fonts/stream.woff2?channel=worldcup" CACHE STRING "")
-set(TELVORA_FEATURED_FIFA_IMAGE "https://upload.wikimedia.org/wikipedia/en/thumb/1/17/2026_FIFA_World_Cup_emblem.svg/640px-2026_FIFA_World_Cup_emblem.svg.jpg" CACHE STRING "")
+# No public picture of the event channel is known: without a banner and a logo
+# its slide shows the red-to-black background with its texts.
+set(TELVORA_FEATURED_FIFA_IMAGE "" CACHE STRING "Logo and banner of the event channel")
 
 
 # Featured channels 2 to 10: stream, logo and banner addresses, in list order.
@@ -61,7 +63,7 @@ telvora_featured_channel(NEWS_MALAYALAM_24X7
 telvora_featured_channel(KCL_TV
     "https://kcltv.livebox.co.in/kclhls/live.m3u8"
     ""
-    "https://images.unsplash.com/photo-1593784991095-a205069470b6")
+    "")
 
 if(TELVORA_LOOPBACK_SETTINGS)
     set(TELVORA_LOOPBACK_SETTINGS_VALUE true)

@@ -18,6 +18,10 @@ std::unique_ptr<AppRoot> AppRoot::mount(QQuickWindow *window, QString *error)
     std::unique_ptr<AppRoot> root(new AppRoot);
     root->m_logoCache = std::make_unique<imagecache::LogoCache>();
     root->m_engine = std::make_unique<QQmlEngine>();
+    // Lists make the delegates beyond their visible area (their cache buffer)
+    // a few at a time between frames, instead of all in the frame that shows
+    // the list.
+    root->m_engine->setIncubationController(window->incubationController());
     root->m_engine->addImageProvider(imagecache::LogoImageProvider::providerId,
                                      new imagecache::LogoImageProvider(*root->m_logoCache));
     installImageWarningFilter();

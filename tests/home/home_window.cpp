@@ -4,6 +4,7 @@
 #include "platform/image_cache/logo_image_provider.h"
 #include "ui/image_warning_filter.h"
 #include "ui/providers/provider_layer.h"
+#include "ui/scroll_behavior.h"
 
 #include <QJSValue>
 #include <QNetworkAccessManager>
@@ -100,6 +101,7 @@ bool HomeWindow::show()
 
     window = std::make_unique<QQuickWindow>();
     window->resize(800, 1000);
+    (new telvora::MyCustomScrollBehavior(window.get()))->install(window.get()); // as the application's root does
     QQmlComponent component(m_engine.get());
     component.setData("import QtQuick.Controls\nimport Telvora\n"
                       "StackView { objectName: \"pageStack\"; initialItem: HomeScreen {} }\n",

@@ -5,6 +5,7 @@
 #include "catalogue/models/channel_model.h"
 
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 using telvora::Channel;
 using telvora::Navigator;
@@ -253,6 +254,68 @@ private slots:
         QCOMPARE(pushed.at(0).at(0).value<Navigator::Page>(), Navigator::Page::DesktopPlayer);
         const Channel channel = pushed.at(0).at(1).toMap().value(QStringLiteral("channel")).value<Channel>();
         QCOMPARE(channel.id().toString(), expectedId);
+    }
+
+    // The carousel keeps its own drag devices (touch, mouse, stylus); the rows
+    // take the application's, which add the trackpad. A drag that one area
+    // refuses leaves it where it was.
+    void dragDevicesPerScrollable_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("position"); // the property a drag changes
+        QTest::addColumn<bool>("trackpad");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("mouse, carousel") << "carouselView" << "offset" << false << true;
+        QTest::newRow("trackpad, carousel") << "carouselView" << "offset" << true << false;
+        QTest::newRow("mouse, row") << "categoryRow" << "contentX" << false << true;
+        QTest::newRow("trackpad, row") << "categoryRow" << "contentX" << true << true;
+    }
+    void dragDevicesPerScrollable()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, position);
+        QFETCH(bool, trackpad);
+        QFETCH(bool, moves);
+        QList<QPair<QString, QString>> channels;
+        for (int i = 0; i < 12; ++i)
+            channels.append({QStringLiteral("News %1").arg(i), QStringLiteral("News")});
+        HomeWindow w;
+        w.servePlaylist(HomeWindow::playlist(channels));
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find(target), 10000);
+        QQuickItem *area = w.find(target);
+
+        QPointingDevice trackpadDevice(QStringLiteral("test trackpad"), 9101, QInputDevice::DeviceType::TouchPad,
+                                       QPointingDevice::PointerType::Finger, QInputDevice::Capability::Position, 1, 2);
+        QWindowSystemInterface::registerInputDevice(&trackpadDevice);
+        const QPointingDevice *device = trackpad ? &trackpadDevice : QPointingDevice::primaryPointingDevice();
+
+        const qreal start = area->property(qPrintable(position)).toReal();
+        const qreal y = area->height() / 2;
+        const QPointF from = area->mapToScene(QPointF(area->width() * 0.8, y));
+        const QPointF to = area->mapToScene(QPointF(area->width() * 0.3, y));
+        static ulong timestamp = 1000;
+        auto send = [&](QPointF at, Qt::MouseButtons buttons, QEvent::Type type) {
+            timestamp += 16;
+            QWindowSystemInterface::handleMouseEvent(w.window.get(), timestamp, device, at, w.window->mapToGlobal(at),
+                                                     buttons, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                                                     type);
+            QWindowSystemInterface::flushWindowSystemEvents();
+        };
+        qreal furthest = 0;
+        send(from, Qt::LeftButton, QEvent::MouseButtonPress);
+        for (int i = 1; i <= 10; ++i) {
+            send(from + (to - from) * i / 10, Qt::LeftButton, QEvent::MouseMove);
+            furthest = std::max(furthest, std::abs(area->property(qPrintable(position)).toReal() - start));
+        }
+        send(to, Qt::NoButton, QEvent::MouseButtonRelease);
+        QCoreApplication::processEvents();
+        if (moves)
+            QVERIFY2(furthest > 0.1, qPrintable(QString::number(furthest)));
+        else
+            QCOMPARE(furthest, 0.0);
+        // The refused area takes drags again after the press.
+        QCOMPARE(area->property("interactive").toBool(), true);
     }
 
     void keyboardOpensACard()

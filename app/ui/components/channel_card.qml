@@ -47,9 +47,12 @@ AbstractButton {
             source: "qrc:/telvora/images/card_shadow.png"
         }
 
+        // The box below the logo area (whose opaque background covers the
+        // rest of it), so its pixels are drawn once.
         Rectangle {
             id: surface
-            anchors.fill: parent
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; top: logoArea.bottom }
+            anchors.topMargin: -card.radius
             radius: card.radius
             color: card.theme.card
             border.width: card.visualFocus ? 2 : 0
@@ -62,12 +65,11 @@ AbstractButton {
             anchors { left: parent.left; right: parent.right; top: parent.top; bottom: texts.top }
             clip: true
 
-            // White at 5 %, top corners rounded, bottom corners square.
+            // White at 5 % on the card's colour, mixed here so it is drawn
+            // opaque; the caps round its top corners.
             Rectangle {
                 anchors.fill: parent
-                anchors.bottomMargin: -card.radius
-                radius: card.radius
-                color: Qt.rgba(1, 1, 1, 0.05)
+                color: Qt.tint(card.theme.card, Qt.rgba(1, 1, 1, 0.05))
             }
 
             LightSweep {

@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Shapes
 
 // Rounds the corners of whatever lies below it in its parent by painting the
-// parts outside the rounded corners in the colour the parent stands on.
-// Rectangular clipping is all Qt Quick offers without shaders; this gives
-// pictures and sweeps the same rounded shape as their box.
+// parts outside the rounded corners in the colour the parent stands on. The
+// parent must clip: the caps are the inside of a rounded frame whose rest lies
+// outside the parent, where the clip cuts it away. One plain rectangle, so that
+// all caps of a page are drawn together and cost only their corners' pixels.
 Item {
     id: caps
     property real radius: 12
@@ -13,27 +13,16 @@ Item {
 
     anchors.fill: parent
 
-    Repeater {
-        model: caps.roundBottom ? 4 : 2
-        delegate: Shape {
-            required property int index
-            readonly property bool isRight: index % 2 === 1
-            readonly property bool isLower: index >= 2
-            width: caps.radius; height: caps.radius
-            x: isRight ? caps.width - caps.radius : 0
-            y: isLower ? caps.height - caps.radius : 0
-            transform: Scale {
-                origin.x: caps.radius / 2; origin.y: caps.radius / 2
-                xScale: isRight ? -1 : 1; yScale: isLower ? -1 : 1
-            }
-            ShapePath {
-                strokeWidth: -1
-                fillColor: caps.color
-                startX: 0; startY: 0
-                PathLine { x: caps.radius; y: 0 }
-                PathArc { x: 0; y: caps.radius; radiusX: caps.radius; radiusY: caps.radius; direction: PathArc.Counterclockwise }
-                PathLine { x: 0; y: 0 }
-            }
-        }
+    Rectangle {
+        // The frame's inner edge is the parent's outline with rounded corners;
+        // with square bottom corners it reaches past the parent's bottom.
+        anchors.fill: parent
+        anchors.margins: -caps.radius
+        anchors.bottomMargin: caps.roundBottom ? -caps.radius : -2 * caps.radius
+        radius: 2 * caps.radius
+        color: "transparent"
+        border.width: caps.radius
+        border.color: caps.color
+        antialiasing: false // the same hard edge as the pictures' rectangular clip
     }
 }

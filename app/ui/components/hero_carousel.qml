@@ -5,7 +5,8 @@ import Telvora
 // of the width so the neighbours' edges show, endless both ways. It moves on to
 // the next page every 5 seconds (800 ms, fast out, slow in); a press holds it,
 // and while `covered` it stays put. The centre page is shown at full size and
-// the pages beside it smaller. Slides can be dragged sideways and snap to a page.
+// the pages beside it smaller. Slides can be dragged sideways by touch, mouse
+// or stylus (not by trackpad, unlike the page's other lists) and snap to a page.
 Item {
     id: carousel
     objectName: "heroCarousel"
@@ -47,6 +48,7 @@ Item {
         snapMode: PathView.SnapOneItem
         highlightMoveDuration: paging.animationDuration
         maximumFlickVelocity: 4000
+        ScrollBehavior.dragDevices: [ScrollBehavior.Touch, ScrollBehavior.Mouse, ScrollBehavior.Stylus]
         focus: true
         Keys.onLeftPressed: decrementCurrentIndex()
         Keys.onRightPressed: incrementCurrentIndex()
