@@ -191,7 +191,7 @@ qint64 CacheIndex::totalSize() const
     if (!m_open)
         return 0;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    if (!run(query, QStringLiteral("SELECT COALESCE(SUM(size), 0) FROM logos")) || !query.next())
+    if (!run(query, QStringLiteral("SELECT CAST(TOTAL(MAX(size, 0)) AS INTEGER) FROM logos")) || !query.next())
         return 0;
     return query.value(0).toLongLong();
 }

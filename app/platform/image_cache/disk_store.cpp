@@ -51,11 +51,19 @@ QString DiskStore::pathOf(const QString &fileName) const
     return QDir(m_directory).filePath(fileName);
 }
 
-std::optional<IndexEntry> DiskStore::find(const QString &address) const
+std::optional<IndexEntry> DiskStore::find(const QString &address)
 {
     if (!m_enabled)
         return std::nullopt;
-    return m_index.find(address);
+    std::optional<IndexEntry> entry = m_index.find(address);
+    if (entry && (entry->fileName != fileNameFor(address) || entry->size < 0)) {
+        // Not a record this store wrote (a damaged or edited index): following
+        // it could give another address's picture or a file outside the folder.
+        qCDebug(lcImageCache) << "the index record of" << address << "is not sound; dropping it";
+        m_index.remove(address);
+        return std::nullopt;
+    }
+    return entry;
 }
 
 void DiskStore::touch(const QString &address, qint64 when)
@@ -68,8 +76,7 @@ void DiskStore::forget(const QString &address)
 {
     if (!m_enabled)
         return;
-    if (const std::optional<IndexEntry> entry = m_index.find(address))
-        QFile::remove(pathOf(entry->fileName));
+    QFile::remove(pathOf(fileNameFor(address)));
     m_index.remove(address);
 }
 
@@ -78,13 +85,14 @@ void DiskStore::record(const QString &address, const IndexEntry &entry, const QS
     if (!m_enabled)
         return;
     if (!m_index.put(address, entry)) {
-        QFile::remove(pathOf(entry.fileName));
+        QFile::remove(pathOf(fileNameFor(address)));
         return;
     }
     QSet<QString> keep = inUse;
     keep.insert(address);
+    // The file to delete is named by the address, never taken from the index.
     for (const DroppedFile &file : m_index.evictToFit(m_capBytes, keep))
-        QFile::remove(pathOf(file.fileName));
+        QFile::remove(pathOf(fileNameFor(file.address)));
 }
 
 QString DiskStore::fileNameFor(const QString &address)

@@ -30,9 +30,12 @@ public:
     // The file's full path; the file may not exist.
     QString pathOf(const QString &fileName) const;
 
-    std::optional<IndexEntry> find(const QString &address) const;
+    // The address's record; a record that names a file other than the one
+    // named for the address, or a negative size, is dropped and gives nothing.
+    std::optional<IndexEntry> find(const QString &address);
     void touch(const QString &address, qint64 when);
-    // Drops the address's record and deletes its file.
+    // Drops the address's record and deletes its file. Files are only ever
+    // deleted by the name made from their address.
     void forget(const QString &address);
     // Records a file already written for the address, then drops least
     // recently used files, except those of the addresses in `inUse`, until
