@@ -1,5 +1,6 @@
 #include "catalogue/services/http_client.h"
 
+#include "catalogue/services/content_coding.h"
 #include "catalogue/services/reply_guard.h"
 
 #include <QCoroNetworkReply>
@@ -37,9 +38,18 @@ QCoro::Task<Response> get(QUrl url, Limits limits)
     Response response;
     response.statusCode = status.toInt();
     response.contentType = reply->rawHeader("Content-Type");
-    response.body = guard->takeBody();
+    QByteArray body = guard->takeBody();
     if (const std::optional<QString> &failure = guard->failure())
         throw HttpError(*failure);
+    // The network stack at times ends a reply whose connection was reset as if
+    // it were whole; the announced length tells.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && body.size() < length.toLongLong())
+        throw HttpError(QStringLiteral("The connection closed after %1 of %2 bytes").arg(body.size()).arg(length.toLongLong()));
+    Decoded decoded = removeContentCoding(reply->rawHeader("Content-Encoding"), body, limits.maxBodyBytes);
+    if (decoded.error)
+        throw HttpError(*decoded.error);
+    response.body = std::move(decoded.body);
     co_return response;
 }
 

@@ -196,6 +196,20 @@ qint64 CacheIndex::totalSize() const
     return query.value(0).toLongLong();
 }
 
+QSet<QString> CacheIndex::fileNames() const
+{
+    QSet<QString> names;
+    if (!m_open)
+        return names;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!run(query, QStringLiteral("SELECT file_name FROM logos")))
+        return names;
+    while (query.next())
+        names.insert(query.value(0).toString());
+    return names;
+}
+
 QList<DroppedFile> CacheIndex::evictToFit(qint64 capBytes, const QSet<QString> &keep)
 {
     QList<DroppedFile> dropped;

@@ -26,9 +26,12 @@ bool DiskStore::open()
     case CacheIndex::OpenResult::Failed:
         return false;
     case CacheIndex::OpenResult::Created:
-        removeOurFiles();
+        removeOurFiles({});
         break;
     case CacheIndex::OpenResult::Opened:
+        // Files that a run ended before recording (killed while writing or
+        // just after) are not counted against the cap: they go.
+        removeOurFiles(m_index.fileNames());
         break;
     }
     m_enabled = true;
@@ -36,13 +39,14 @@ bool DiskStore::open()
 }
 
 // Deletes the files that an index could have described (hash names, and the
-// temporary files of writes cut short), and nothing else in the folder.
-void DiskStore::removeOurFiles() const
+// temporary files of writes cut short) except those in `recorded`, and
+// nothing else in the folder.
+void DiskStore::removeOurFiles(const QSet<QString> &recorded) const
 {
     static const QRegularExpression ourName(QStringLiteral("^[0-9a-f]{64}(\\..*)?$"));
     const QDir dir(m_directory);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (ourName.match(name).hasMatch())
+        if (ourName.match(name).hasMatch() && !recorded.contains(name))
             QFile::remove(dir.filePath(name));
 }
 

@@ -21,7 +21,8 @@ public:
 
     // Makes the folder and opens the index. A new index (first run, or one that
     // replaced an unreadable index) starts with a folder holding none of our
-    // files. Returns whether the store is enabled.
+    // files, a kept index with only the files it records (what a run killed
+    // while writing left behind goes). Returns whether the store is enabled.
     bool open();
     bool isEnabled() const { return m_enabled; }
     qint64 capBytes() const { return m_capBytes; }
@@ -53,7 +54,7 @@ public:
     static std::optional<QByteArray> readFile(const QString &path, qint64 expectedSize);
 
 private:
-    void removeOurFiles() const;
+    void removeOurFiles(const QSet<QString> &recorded) const;
 
     QString m_directory;
     qint64 m_capBytes = 0;
