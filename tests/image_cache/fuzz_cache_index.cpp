@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdio>
@@ -32,8 +33,17 @@ const char *const addresses[] = {
     "http://127.0.0.1/d.png",
 };
 
+// In memory where there is a memory file system: SQLite syncs to the disk on
+// every commit, which would make each input take milliseconds.
+QString temporaryRoot()
+{
+    const QString memory = QStringLiteral("/dev/shm");
+    return (QFileInfo(memory).isDir() && QFileInfo(memory).isWritable() ? memory : QDir::tempPath())
+        + QStringLiteral("/fuzz_cache_index-XXXXXX");
+}
+
 struct Folders {
-    QTemporaryDir root;
+    QTemporaryDir root{temporaryRoot()};
     QString logos = root.filePath(QStringLiteral("logos"));
     QString index = logos + QStringLiteral("/index.sqlite");
     QString outside = root.filePath(QStringLiteral("outside.png"));

@@ -324,27 +324,21 @@ private slots:
     void failuresAreNotKept_data()
     {
         QTest::addColumn<Response>("response");
-        QTest::addColumn<bool>("serverDown");
 
         const QByteArray png = noisePng(QSize(16, 16), 3);
-        QTest::newRow("HTML error page with 200")
-            << Response::of(200, "text/html", "<!DOCTYPE html><html><body>Quota exceeded</body></html>") << false;
-        QTest::newRow("picture served as 404") << Response::of(404, "image/png", png) << false;
-        QTest::newRow("server error") << Response::of(500, "text/plain", "boom") << false;
-        QTest::newRow("empty 200") << Response::of(200, "image/png", QByteArray()) << false;
+        // HTML with 200, 404, 500, a refused connection and more are rows of
+        // the fault matrix (tst_http_faults); these are the cache's own.
+        QTest::newRow("picture served as 401") << Response::of(401, "image/png", png);
+        QTest::newRow("empty 200") << Response::of(200, "image/png", QByteArray());
         Response cut = Response::of(200, "image/png", png);
         cut.dropAfterBytes = png.size() / 2;
-        QTest::newRow("body cut off") << cut << false;
-        QTest::newRow("connection refused") << Response() << true;
+        QTest::newRow("body cut off") << cut;
     }
 
     void failuresAreNotKept()
     {
         QFETCH(Response, response);
-        QFETCH(bool, serverDown);
         m_server->setResponse(QStringLiteral("/bad"), response);
-        if (serverDown)
-            m_server->stop();
         const QUrl address = m_server->url(QStringLiteral("/bad"));
         LogoCache cache(config());
 
@@ -352,8 +346,7 @@ private slots:
             const LogoResult result = fetch(cache, address, QSize(16, 16));
             QVERIFY(!result.ok());
             QVERIFY(result.error.startsWith(QStringLiteral("The logo at ") + address.toDisplayString()));
-            if (!serverDown)
-                QCOMPARE(m_server->requestCount(QStringLiteral("/bad")), attempt);
+            QCOMPARE(m_server->requestCount(QStringLiteral("/bad")), attempt);
         }
         QCOMPARE(cache.diskUsage(), 0);
         QVERIFY(!QFile::exists(cachedFileOf(address)));
