@@ -218,7 +218,14 @@ private slots:
         add("unknown charset", Setup::Answer,
             {"channels: One,Two", "address: https://live.example/event.m3u8", "picture"},
             with([](Response &r) { r.contentType += "; charset=x-klingon"; }));
-        add("truncated gzip", Setup::Answer, {fetchFailed + '*', "fallback | *", logoFailed + '*'},
+        add("whole gzip", Setup::Answer,
+            {"channels: One,Two", "address: https://live.example/event.m3u8", "picture"}, with([](Response &r) {
+                r.body = gzip(r.body);
+                r.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("gzip")));
+            }));
+        add("truncated gzip", Setup::Answer,
+            {fetchFailed + "The gzip body is damaged or cut short", "fallback | The gzip body is damaged or cut short",
+             logoFailed + '*'},
             with([](Response &r) {
                 const QByteArray packed = gzip(r.body);
                 r.body = packed.left(packed.size() * 2 / 3);
