@@ -6,6 +6,10 @@
 //   ninja -C build-fuzz fuzz_m3u_parser
 //   mkdir -p /tmp/corpus
 //   build-fuzz/tests/catalogue/fuzz_m3u_parser -dict=tests/catalogue/fuzz_m3u.dict /tmp/corpus tests/catalogue/fuzz_corpus
+//
+// The comparison costs about a millisecond an input; M3U_FUZZ_REFERENCE_LIMIT=0
+// in the environment leaves it out, for long runs that look for crashes and
+// sanitizer reports alone.
 
 #include "m3u_reference.h"
 #include "catalogue/services/m3u_parser.h"
@@ -18,7 +22,14 @@ using namespace telvora;
 
 namespace {
 
-constexpr size_t referenceLimit = 4096;
+size_t referenceLimit()
+{
+    static const size_t limit = [] {
+        const char *setting = std::getenv("M3U_FUZZ_REFERENCE_LIMIT");
+        return setting ? size_t(std::strtoul(setting, nullptr, 10)) : size_t(4096);
+    }();
+    return limit;
+}
 
 [[noreturn]] void mismatch(const char *what, const QString &input)
 {
@@ -57,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     const QList<Channel> channels = m3u::parseM3u(text);
-    if (size <= referenceLimit)
+    if (size <= referenceLimit())
         compareWithReference(text, channels);
     return 0;
 }

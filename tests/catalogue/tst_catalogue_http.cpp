@@ -100,13 +100,9 @@ private slots:
         QTest::addColumn<QString>("error");
 
         const QString failedToLoad = fetchFailed + QStringLiteral("Exception: Failed to load channels");
-        QTest::newRow("404") << Response::of(404, "text/html", "<h1>Not Found</h1>") << failedToLoad;
-        QTest::newRow("204, empty") << Response::of(204, "", "") << failedToLoad;
-        QTest::newRow("500 with a playlist body") << Response::of(500, "audio/x-mpegurl", utf8Entry) << failedToLoad;
+        // 404, 204, 500 and a wrong charset are rows of the fault matrix (tst_http_faults).
         QTest::newRow("401") << Response::of(401, "text/plain", "no") << failedToLoad;
-        QTest::newRow("declared UTF-8, invalid bytes")
-            << Response::of(200, "audio/x-mpegurl; charset=utf-8", "#EXTINF:-1,Caf\xe9\nhttp://a\n")
-            << fetchFailed + QStringLiteral("The response body is not valid utf-8 text");
+        QTest::newRow("403 with a playlist body") << Response::of(403, "audio/x-mpegurl", utf8Entry) << failedToLoad;
     }
 
     void playlistFetchFails()
@@ -120,7 +116,8 @@ private slots:
         QCOMPARE(server.requestCount("/iptv/languages/mal.m3u"), 1);
     }
 
-    // Failures of the client itself carry the client's own text.
+    // Failures of the client itself carry the client's own text (a refused
+    // connection is a row of the fault matrix).
     void connectionFailures()
     {
         HttpTestServer server;
@@ -128,10 +125,6 @@ private slots:
         cut.dropAfterBytes = 5000;
         server.setResponse("/cut.m3u", cut);
         QCOMPARE(fetch(server.url("/cut.m3u")).error, fetchFailed + QStringLiteral("Connection closed"));
-
-        const QUrl url = server.url("/mal.m3u");
-        server.stop();
-        QCOMPARE(fetch(url).error, fetchFailed + QStringLiteral("Connection refused"));
     }
 
     void playlistFetchSucceeds_data()
@@ -147,8 +140,6 @@ private slots:
             << Response::of(200, "audio/x-mpegurl; charset=iso-8859-1", "#EXTINF:-1,\xc3\xa9\nhttp://a\n")
             << QStringList{QStringLiteral("Ã©")};
         QTest::newRow("0-byte body") << Response::of(200, "audio/x-mpegurl", "") << QStringList{};
-        QTest::newRow("HTML error page with status 200")
-            << Response::of(200, "text/html", "<html><body>Service unavailable, try later</body></html>") << QStringList{};
         HttpTestServer::Response slow = Response::of(200, "audio/x-mpegurl", utf8Entry);
         slow.delayMs = 300;
         QTest::newRow("slow answer") << slow << QStringList{QStringLiteral("മനോരമ News")};

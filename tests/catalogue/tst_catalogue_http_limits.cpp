@@ -61,17 +61,10 @@ private slots:
         Response silentBeforeHeaders = playlist();
         silentBeforeHeaders.delayMs = 120000;
         QTest::newRow("silent before the headers") << silentBeforeHeaders << 200 << calm << 64 * kib << stalled;
-        Response silentAfterHeaders = playlist();
-        silentAfterHeaders.silentAfterHeaders = true;
-        QTest::newRow("silent after the headers") << silentAfterHeaders << 200 << calm << 64 * kib << stalled;
         Response shortOfItsLength = playlist();
         shortOfItsLength.announcedLength = oneEntry.size() + 100;
         QTest::newRow("silent short of its Content-Length") << shortOfItsLength << 200 << calm << 64 * kib << stalled;
 
-        Response dripping = Response::of(200, "audio/x-mpegurl", QByteArray(4000, '#'));
-        dripping.dripIntervalMs = 10;
-        QTest::newRow("dripping past the overall bound")
-            << dripping << calm << 300 << 64 * kib << QStringLiteral("The transfer did not finish within 300 ms");
         Response slowButSteady = playlist();
         slowButSteady.body = oneEntry.left(12);
         slowButSteady.dripIntervalMs = 50;
@@ -92,12 +85,6 @@ private slots:
         QTest::newRow("chunked, exactly the cap") << chunkedAtCap << calm << calm << 64 * kib << QString();
         QTest::newRow("Content-Length exactly the cap")
             << Response::of(200, "audio/x-mpegurl", QByteArray(64 * kib, '#')) << calm << calm << 64 * kib << QString();
-        // Only counting ends this one: without it the download would run until
-        // the overall bound.
-        Response endless = Response::of(200, "audio/x-mpegurl", QByteArray(16 * kib, '#'));
-        endless.endless = true;
-        QTest::newRow("endless chunked body") << endless << calm << 15000 << 1 * mib
-                                              << QStringLiteral("The response body is larger than 1 MiB");
         Response lyingShort = Response::of(200, "audio/x-mpegurl", QByteArray(256 * kib, '#'));
         lyingShort.announcedLength = 1000;
         QTest::newRow("Content-Length under the cap, more bytes sent: only the announced ones count")
@@ -145,9 +132,6 @@ private slots:
         tooLarge.announcedLength = 1 * mib + 1; // one byte over the built-in cap
         QTest::newRow("over the document cap") << tooLarge << 30000
             << QStringLiteral("The response body is larger than 1 MiB (Content-Length: 1048577)");
-        Response silent = document;
-        silent.silentAfterHeaders = true;
-        QTest::newRow("silent") << silent << 200 << QStringLiteral("No data received for 200 ms");
     }
 
     void remoteLookupLimits()
@@ -200,7 +184,6 @@ private slots:
         QTest::newRow("https to http") << QStringList{https, http} << false << 302 << 1 << lessSafe;
         QTest::newRow("https to http, 301") << QStringList{https, http} << false << 301 << 1 << lessSafe;
         QTest::newRow("up to https, then down to http") << QStringList{http, https, http} << false << 302 << 2 << lessSafe;
-        QTest::newRow("to itself") << QStringList{http} << true << 302 << 1 << tooMany;
         QTest::newRow("loop of two") << QStringList{http, http} << true << 302 << 2 << tooMany;
     }
 

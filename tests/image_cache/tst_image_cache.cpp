@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -21,8 +23,11 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/mount.h>
 
 using namespace telvora::imagecache;
 using namespace std::chrono_literals;
@@ -73,6 +78,61 @@ QStringList filesIn(const QString &directory)
 {
     return QDir(directory).entryList(QDir::Files, QDir::Name);
 }
+
+// A 64 KiB tmpfs mounted over a folder while it exists (this needs root, which
+// the tests run as); `error` says why it could not be mounted.
+struct SmallDisk {
+    explicit SmallDisk(const QString &folder) : path(folder)
+    {
+        QDir().mkpath(path);
+        if (::mount("tmpfs", QFile::encodeName(path).constData(), "tmpfs", 0, "size=64k") != 0)
+            error = QStringLiteral("cannot mount a small tmpfs at %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        else
+            ++mounts;
+    }
+    ~SmallDisk()
+    {
+        for (; mounts > 0; --mounts)
+            ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    // Read-only from now on, by a read-only bind mount over the folder: this
+    // works while files are open, which a remount of the tmpfs refuses.
+    bool makeReadOnly()
+    {
+        const QByteArray at = QFile::encodeName(path);
+        if (::mount(at.constData(), at.constData(), nullptr, MS_BIND, nullptr) == 0) {
+            ++mounts;
+            if (::mount(nullptr, at.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0)
+                return true;
+        }
+        error = QStringLiteral("cannot make %1 read-only: %2").arg(path, QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+
+    // Takes every free byte.
+    void fill()
+    {
+        QFile filler(path + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+        filler.close();
+        // Whatever a partial block could not take.
+        QFile tail(path + QStringLiteral("/filler-tail"));
+        if (tail.open(QIODevice::WriteOnly))
+            while (tail.write("f", 1) == 1 && tail.flush()) {
+            }
+    }
+
+    QString path;
+    QString error;
+    int mounts = 0;
+};
 
 } // namespace
 
@@ -264,27 +324,21 @@ private slots:
     void failuresAreNotKept_data()
     {
         QTest::addColumn<Response>("response");
-        QTest::addColumn<bool>("serverDown");
 
         const QByteArray png = noisePng(QSize(16, 16), 3);
-        QTest::newRow("HTML error page with 200")
-            << Response::of(200, "text/html", "<!DOCTYPE html><html><body>Quota exceeded</body></html>") << false;
-        QTest::newRow("picture served as 404") << Response::of(404, "image/png", png) << false;
-        QTest::newRow("server error") << Response::of(500, "text/plain", "boom") << false;
-        QTest::newRow("empty 200") << Response::of(200, "image/png", QByteArray()) << false;
+        // HTML with 200, 404, 500, a refused connection and more are rows of
+        // the fault matrix (tst_http_faults); these are the cache's own.
+        QTest::newRow("picture served as 401") << Response::of(401, "image/png", png);
+        QTest::newRow("empty 200") << Response::of(200, "image/png", QByteArray());
         Response cut = Response::of(200, "image/png", png);
         cut.dropAfterBytes = png.size() / 2;
-        QTest::newRow("body cut off") << cut << false;
-        QTest::newRow("connection refused") << Response() << true;
+        QTest::newRow("body cut off") << cut;
     }
 
     void failuresAreNotKept()
     {
         QFETCH(Response, response);
-        QFETCH(bool, serverDown);
         m_server->setResponse(QStringLiteral("/bad"), response);
-        if (serverDown)
-            m_server->stop();
         const QUrl address = m_server->url(QStringLiteral("/bad"));
         LogoCache cache(config());
 
@@ -292,8 +346,7 @@ private slots:
             const LogoResult result = fetch(cache, address, QSize(16, 16));
             QVERIFY(!result.ok());
             QVERIFY(result.error.startsWith(QStringLiteral("The logo at ") + address.toDisplayString()));
-            if (!serverDown)
-                QCOMPARE(m_server->requestCount(QStringLiteral("/bad")), attempt);
+            QCOMPARE(m_server->requestCount(QStringLiteral("/bad")), attempt);
         }
         QCOMPARE(cache.diskUsage(), 0);
         QVERIFY(!QFile::exists(cachedFileOf(address)));
@@ -535,6 +588,132 @@ private slots:
         QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 2);
     }
 
+    // An index whose records were edited or damaged while still a sound
+    // database: a record is only followed to the file named for its address.
+    void foreignIndexRecordsAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("fileName"); // %1: the other logo's file
+        QTest::addColumn<qint64>("size");      // -1: the size of the file named
+        QTest::newRow("another address's file") << "%1" << qint64(-1);
+        QTest::newRow("a file beside the folder") << "../outside.png" << qint64(-1);
+        QTest::newRow("an absolute path") << "%2" << qint64(-1);
+        QTest::newRow("a negative size") << "" << qint64(-5);
+    }
+
+    void foreignIndexRecordsAreNotFollowed()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(qint64, size);
+        const QByteArray pngA = noisePng(QSize(8, 8), 21);
+        const QByteArray pngB = noisePng(QSize(8, 8), 22);
+        m_server->setResponse(QStringLiteral("/a.png"), pngResponse(pngA));
+        m_server->setResponse(QStringLiteral("/b.png"), pngResponse(pngB));
+        const QUrl a = m_server->url(QStringLiteral("/a.png"));
+        const QUrl b = m_server->url(QStringLiteral("/b.png"));
+        {
+            LogoCache cache(config());
+            QVERIFY(fetch(cache, a).ok());
+            QVERIFY(fetch(cache, b).ok());
+        }
+        const QString outside = m_temp->filePath(QStringLiteral("outside.png"));
+        writeBytes(outside, pngB);
+        const QString named = QString(fileName)
+                                  .replace(QLatin1String("%1"), QFileInfo(cachedFileOf(b)).fileName())
+                                  .replace(QLatin1String("%2"), outside);
+        const QString connection = QStringLiteral("tst_image_cache.edit");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            db.setDatabaseName(config().databasePath);
+            QVERIFY(db.open());
+            QSqlQuery edit(db);
+            QVERIFY(edit.prepare(QStringLiteral("UPDATE logos SET file_name = COALESCE(NULLIF(?, ''), file_name),"
+                                                " size = CASE WHEN ? < 0 THEN ? ELSE ? END WHERE address = ?")));
+            edit.addBindValue(named);
+            edit.addBindValue(size);
+            edit.addBindValue(size);
+            edit.addBindValue(qint64(pngB.size()));
+            edit.addBindValue(a.toString(QUrl::FullyEncoded));
+            QVERIFY(edit.exec());
+            QCOMPARE(edit.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase(connection);
+
+        LogoCache cache(config());
+        QCOMPARE(cache.diskImage(a, {}), QImage()); // never b's picture
+        const LogoResult again = fetch(cache, a);
+        QVERIFY2(again.ok(), qPrintable(again.error));
+        QCOMPARE(again.image, QImage::fromData(pngA));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 2);
+        // Nothing the record named was touched.
+        QVERIFY(QFile::exists(outside));
+        QVERIFY(QFile::exists(cachedFileOf(b)));
+        QCOMPARE(fetch(cache, b).image, QImage::fromData(pngB));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/b.png")), 1);
+    }
+
+    // A run killed (SIGKILL) while it downloads and writes many logos: the next
+    // run finds only whole files, each recorded and each the picture of its
+    // address, and fetches the rest again.
+    void killedWhileWritingLeavesNoHalfFile()
+    {
+        constexpr int logos = 96;
+        QList<QByteArray> pngs;
+        for (int i = 0; i < logos; ++i) {
+            pngs.append(noisePng(QSize(64, 64), 100 + i)); // some 12 KB each
+            m_server->setResponse(QStringLiteral("/logo%1.png").arg(i), pngResponse(pngs.last()));
+        }
+        const auto served = [&] {
+            int count = 0;
+            for (int i = 0; i < logos; ++i)
+                count += m_server->requestCount(QStringLiteral("/logo%1.png").arg(i));
+            return count;
+        };
+
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedChannels);
+        writer.start(QStringLiteral(LOGO_CACHE_WRITER_PATH),
+                     {logoFolder(), m_server->url(QStringLiteral("/logo")).toString(), QString::number(logos)});
+        QVERIFY(writer.waitForStarted());
+        // Killed once a quarter of the logos have been asked for: downloads,
+        // decodes and writes are then under way.
+        QVERIFY(QTest::qWaitFor([&] { return served() >= logos / 4 || writer.state() == QProcess::NotRunning; }, 20000));
+        QCOMPARE(writer.state(), QProcess::Running);
+        writer.kill();
+        QVERIFY(writer.waitForFinished());
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+        const int servedBefore = served();
+        const int filesLeft = int(QDir(logoFolder()).entryList({QStringLiteral("????????????????????????????????*")},
+                                                               QDir::Files | QDir::Hidden).size());
+
+        LogoCache cache(config());
+        QVERIFY(cache.diskCachingEnabled());
+        qint64 recordedBytes = 0;
+        int fromDisk = 0;
+        for (int i = 0; i < logos; ++i) {
+            const QUrl address = m_server->url(QStringLiteral("/logo%1.png").arg(i));
+            const QImage kept = cache.diskImage(address, {});
+            if (!kept.isNull()) {
+                QCOMPARE(kept, QImage::fromData(pngs[i]));
+                recordedBytes += pngs[i].size();
+                ++fromDisk;
+            }
+        }
+        // Every file left is a recorded, whole logo: nothing half-written,
+        // no temporary, nothing unrecorded.
+        QStringList left = filesIn(logoFolder());
+        left.removeIf([](const QString &name) { return name.startsWith(QLatin1String("index.sqlite")); });
+        QCOMPARE(left.size(), fromDisk);
+        QCOMPARE(cache.diskUsage(), recordedBytes);
+        for (int i = 0; i < logos; ++i) {
+            const LogoResult result = fetch(cache, m_server->url(QStringLiteral("/logo%1.png").arg(i)));
+            QVERIFY2(result.ok(), qPrintable(result.error));
+            QCOMPARE(result.image, QImage::fromData(pngs[i]));
+        }
+        QCOMPARE(served(), servedBefore + logos - fromDisk);
+        qInfo("killed after %d requests: %d logo files and temporaries left, %d recorded and whole", servedBefore,
+              filesLeft, fromDisk);
+    }
+
     void unusableDiskStillServesLogos_data()
     {
         QTest::addColumn<QString>("where");
@@ -542,6 +721,10 @@ private slots:
         QTest::newRow("logo folder below a file") << "folder";
         QTest::newRow("index below a file") << "index";
         QTest::newRow("folder replaced by a file while running") << "replaced";
+        // On a small file system of its own, mounted for the row.
+        QTest::newRow("disk full once the index is made") << "full";
+        QTest::newRow("read-only folder") << "read-only";
+        QTest::newRow("folder made read-only while running") << "made read-only";
     }
 
     void unusableDiskStillServesLogos()
@@ -557,11 +740,26 @@ private slots:
         m_server->setResponse(QStringLiteral("/a.png"), pngResponse(noisePng(QSize(8, 8), 9)));
         const QUrl address = m_server->url(QStringLiteral("/a.png"));
 
+        std::optional<SmallDisk> disk;
+        if (where == QLatin1String("full") || where.contains(QLatin1String("read-only"))) {
+            disk.emplace(logoFolder());
+            if (!disk->error.isEmpty())
+                QFAIL(qPrintable(disk->error)); // root can mount; a skip here would hide the rows
+            if (where == QLatin1String("read-only"))
+                QVERIFY2(disk->makeReadOnly(), qPrintable(disk->error));
+        }
+
         LogoCache cache(settings);
         if (where == QLatin1String("replaced")) {
             QVERIFY(cache.diskCachingEnabled());
             QVERIFY(QDir(logoFolder()).removeRecursively());
             writeBytes(logoFolder(), "a file, not a folder");
+        } else if (where == QLatin1String("full")) {
+            QVERIFY(cache.diskCachingEnabled());
+            disk->fill();
+        } else if (where == QLatin1String("made read-only")) {
+            QVERIFY(cache.diskCachingEnabled());
+            QVERIFY2(disk->makeReadOnly(), qPrintable(disk->error));
         } else {
             QVERIFY(!cache.diskCachingEnabled());
         }
@@ -572,6 +770,11 @@ private slots:
         cache.clearMemory();
         QVERIFY(fetch(cache, address).ok()); // nothing was kept on disk
         QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 2);
+        // Not even part of the file, nor its temporary.
+        if (disk)
+            QCOMPARE(QDir(logoFolder()).entryList({DiskStore::fileNameFor(address.toString(QUrl::FullyEncoded)) + u'*'},
+                                                  QDir::Files | QDir::Hidden),
+                     QStringList());
     }
 
     // --- Lifetime ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <sys/socket.h>
 
 namespace {
 
@@ -220,6 +221,10 @@ void HttpTestServer::send(QTcpSocket *socket, const Response &response)
         return;
     }
     const QByteArray body = response.chunked ? chunkOf(response.body) + "0\r\n\r\n" : response.body;
+    if (response.resetAfterBytes >= 0) {
+        resetAfter(socket, head + body.left(response.resetAfterBytes));
+        return;
+    }
     if (response.dropAfterBytes >= 0) {
         socket->write(head + body.left(response.dropAfterBytes));
         socket->flush();
@@ -258,4 +263,17 @@ void HttpTestServer::sendForever(QTcpSocket *socket, const QByteArray &chunk)
             socket->write(chunk);
     });
     timer->start();
+}
+
+void HttpTestServer::resetAfter(QTcpSocket *socket, const QByteArray &bytes)
+{
+    socket->write(bytes);
+    socket->flush();
+    // The bytes reach the client first; then closing with a zero linger time
+    // sends a reset instead of an orderly end.
+    QTimer::singleShot(50, socket, [socket] {
+        const linger immediate{1, 0};
+        setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &immediate, sizeof immediate);
+        socket->abort();
+    });
 }

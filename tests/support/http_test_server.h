@@ -15,7 +15,7 @@ class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests: canned answers by path (any
 // status, type, headers and body; slow, silent, dripping, endless or cut off
-// mid-body) and static files below a prefix, over plain HTTP or HTTPS. It runs
+// or reset mid-body) and static files below a prefix, over plain HTTP or HTTPS. It runs
 // on the event loop of the thread that made it.
 class HttpTestServer : public QObject {
     Q_OBJECT
@@ -32,6 +32,7 @@ public:
         bool endless = false;         // chunked, the body repeated until the client goes away
         bool silentAfterHeaders = false; // the status line and headers, then nothing, connection left open
         int dripIntervalMs = 0;       // the body one byte at a time, this far apart
+        qint64 resetAfterBytes = -1;  // the headers and this many body bytes, then the connection is reset
 
         static Response redirect(int status, const QUrl &location)
         {
@@ -80,6 +81,7 @@ private:
     static void send(QTcpSocket *socket, const Response &response);
     static void drip(QTcpSocket *socket, QByteArray bytes, int intervalMs);
     static void sendForever(QTcpSocket *socket, const QByteArray &chunk);
+    static void resetAfter(QTcpSocket *socket, const QByteArray &bytes);
 
     QTcpServer *m_server = nullptr;
     QString m_scheme;

@@ -1,5 +1,6 @@
 #include "catalogue/services/reply_guard.h"
 
+#include "catalogue/services/content_coding.h"
 #include "catalogue/utils/catalogue_log.h"
 
 #include <QNetworkReply>
@@ -38,6 +39,9 @@ QNetworkRequest guardedRequest(const QUrl &url, const Limits &limits)
     // from https down to http) and counts them; a loop ends at the limit.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(limits.maxRedirects);
+    // Compressed bodies reach us as sent and are inflated by us: the network
+    // stack would give a stream cut short as if it were whole.
+    request.setRawHeader("Accept-Encoding", acceptedContentCodings);
     return request;
 }
 

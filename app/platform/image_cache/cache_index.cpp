@@ -191,9 +191,23 @@ qint64 CacheIndex::totalSize() const
     if (!m_open)
         return 0;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    if (!run(query, QStringLiteral("SELECT COALESCE(SUM(size), 0) FROM logos")) || !query.next())
+    if (!run(query, QStringLiteral("SELECT CAST(TOTAL(MAX(size, 0)) AS INTEGER) FROM logos")) || !query.next())
         return 0;
     return query.value(0).toLongLong();
+}
+
+QSet<QString> CacheIndex::fileNames() const
+{
+    QSet<QString> names;
+    if (!m_open)
+        return names;
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    query.setForwardOnly(true);
+    if (!run(query, QStringLiteral("SELECT file_name FROM logos")))
+        return names;
+    while (query.next())
+        names.insert(query.value(0).toString());
+    return names;
 }
 
 QList<DroppedFile> CacheIndex::evictToFit(qint64 capBytes, const QSet<QString> &keep)

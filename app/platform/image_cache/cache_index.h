@@ -51,6 +51,8 @@ public:
     void touch(const QString &address, qint64 when);
     void remove(const QString &address);
     qint64 totalSize() const;
+    // The file names the index records.
+    QSet<QString> fileNames() const;
     // Removes the least recently used rows, oldest first, until the recorded
     // files add up to no more than `capBytes`; addresses in `keep` stay.
     // Gives the files of the removed rows.

@@ -26,9 +26,12 @@ bool DiskStore::open()
     case CacheIndex::OpenResult::Failed:
         return false;
     case CacheIndex::OpenResult::Created:
-        removeOurFiles();
+        removeOurFiles({});
         break;
     case CacheIndex::OpenResult::Opened:
+        // Files that a run ended before recording (killed while writing or
+        // just after) are not counted against the cap: they go.
+        removeOurFiles(m_index.fileNames());
         break;
     }
     m_enabled = true;
@@ -36,13 +39,14 @@ bool DiskStore::open()
 }
 
 // Deletes the files that an index could have described (hash names, and the
-// temporary files of writes cut short), and nothing else in the folder.
-void DiskStore::removeOurFiles() const
+// temporary files of writes cut short) except those in `recorded`, and
+// nothing else in the folder.
+void DiskStore::removeOurFiles(const QSet<QString> &recorded) const
 {
     static const QRegularExpression ourName(QStringLiteral("^[0-9a-f]{64}(\\..*)?$"));
     const QDir dir(m_directory);
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (ourName.match(name).hasMatch())
+        if (ourName.match(name).hasMatch() && !recorded.contains(name))
             QFile::remove(dir.filePath(name));
 }
 
@@ -51,11 +55,19 @@ QString DiskStore::pathOf(const QString &fileName) const
     return QDir(m_directory).filePath(fileName);
 }
 
-std::optional<IndexEntry> DiskStore::find(const QString &address) const
+std::optional<IndexEntry> DiskStore::find(const QString &address)
 {
     if (!m_enabled)
         return std::nullopt;
-    return m_index.find(address);
+    std::optional<IndexEntry> entry = m_index.find(address);
+    if (entry && (entry->fileName != fileNameFor(address) || entry->size < 0)) {
+        // Not a record this store wrote (a damaged or edited index): following
+        // it could give another address's picture or a file outside the folder.
+        qCDebug(lcImageCache) << "the index record of" << address << "is not sound; dropping it";
+        m_index.remove(address);
+        return std::nullopt;
+    }
+    return entry;
 }
 
 void DiskStore::touch(const QString &address, qint64 when)
@@ -68,8 +80,7 @@ void DiskStore::forget(const QString &address)
 {
     if (!m_enabled)
         return;
-    if (const std::optional<IndexEntry> entry = m_index.find(address))
-        QFile::remove(pathOf(entry->fileName));
+    QFile::remove(pathOf(fileNameFor(address)));
     m_index.remove(address);
 }
 
@@ -78,13 +89,14 @@ void DiskStore::record(const QString &address, const IndexEntry &entry, const QS
     if (!m_enabled)
         return;
     if (!m_index.put(address, entry)) {
-        QFile::remove(pathOf(entry.fileName));
+        QFile::remove(pathOf(fileNameFor(address)));
         return;
     }
     QSet<QString> keep = inUse;
     keep.insert(address);
+    // The file to delete is named by the address, never taken from the index.
     for (const DroppedFile &file : m_index.evictToFit(m_capBytes, keep))
-        QFile::remove(pathOf(file.fileName));
+        QFile::remove(pathOf(fileNameFor(file.address)));
 }
 
 QString DiskStore::fileNameFor(const QString &address)

@@ -21,7 +21,8 @@ public:
 
     // Makes the folder and opens the index. A new index (first run, or one that
     // replaced an unreadable index) starts with a folder holding none of our
-    // files. Returns whether the store is enabled.
+    // files, a kept index with only the files it records (what a run killed
+    // while writing left behind goes). Returns whether the store is enabled.
     bool open();
     bool isEnabled() const { return m_enabled; }
     qint64 capBytes() const { return m_capBytes; }
@@ -30,9 +31,12 @@ public:
     // The file's full path; the file may not exist.
     QString pathOf(const QString &fileName) const;
 
-    std::optional<IndexEntry> find(const QString &address) const;
+    // The address's record; a record that names a file other than the one
+    // named for the address, or a negative size, is dropped and gives nothing.
+    std::optional<IndexEntry> find(const QString &address);
     void touch(const QString &address, qint64 when);
-    // Drops the address's record and deletes its file.
+    // Drops the address's record and deletes its file. Files are only ever
+    // deleted by the name made from their address.
     void forget(const QString &address);
     // Records a file already written for the address, then drops least
     // recently used files, except those of the addresses in `inUse`, until
@@ -50,7 +54,7 @@ public:
     static std::optional<QByteArray> readFile(const QString &path, qint64 expectedSize);
 
 private:
-    void removeOurFiles() const;
+    void removeOurFiles(const QSet<QString> &recorded) const;
 
     QString m_directory;
     qint64 m_capBytes = 0;

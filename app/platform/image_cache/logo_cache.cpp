@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QStandardPaths>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
@@ -266,11 +267,42 @@ void LogoCache::startDownload(const QString &key)
         return;
     load->queuedForNetwork = false;
     QNetworkRequest request(load->address);
-    request.setTransferTimeout(int(m_config.transferTimeout.count()));
     QNetworkReply *reply = m_network->get(request);
     load->reply = reply;
     ++m_activeDownloads;
     connect(reply, &QNetworkReply::finished, this, [this, key, reply] { onDownloadFinished(key, reply); });
+
+    // Bounds of our own, each with its reason: no byte for the stall time, the
+    // whole download past its time, or a body past the size bound.
+    auto *stall = new QTimer(reply);
+    stall->setSingleShot(true);
+    connect(stall, &QTimer::timeout, this, [this, key, reply, ms = m_config.transferTimeout.count()] {
+        abortDownload(key, reply, QStringLiteral("no data received for %1 ms").arg(ms));
+    });
+    stall->start(m_config.transferTimeout);
+    auto *overall = new QTimer(reply);
+    overall->setSingleShot(true);
+    connect(overall, &QTimer::timeout, this, [this, key, reply, ms = m_config.totalTimeout.count()] {
+        abortDownload(key, reply, QStringLiteral("the download did not finish within %1 ms").arg(ms));
+    });
+    overall->start(m_config.totalTimeout);
+    const qint64 maxBytes = m_config.maxLogoBytes;
+    const auto progressed = [this, key, reply, stall, maxBytes](qint64 received, qint64 total) {
+        stall->start();
+        if (received > maxBytes || total > maxBytes)
+            abortDownload(key, reply, QStringLiteral("the response is larger than %1 bytes").arg(maxBytes));
+    };
+    connect(reply, &QNetworkReply::downloadProgress, this, progressed);
+    connect(reply, &QNetworkReply::metaDataChanged, stall, qOverload<>(&QTimer::start));
+}
+
+void LogoCache::abortDownload(const QString &key, QNetworkReply *reply, const QString &reason)
+{
+    const auto load = m_loads.find(key);
+    if (load == m_loads.end() || load->reply != reply || !load->abortReason.isEmpty())
+        return;
+    load->abortReason = reason;
+    reply->abort(); // finishes the reply, which then fails with this reason
 }
 
 void LogoCache::onDownloadFinished(const QString &key, QNetworkReply *reply)
@@ -282,6 +314,10 @@ void LogoCache::onDownloadFinished(const QString &key, QNetworkReply *reply)
     if (load == m_loads.end())
         return;
     load->reply = nullptr;
+    if (!load->abortReason.isEmpty()) {
+        fail(key, std::exchange(load->abortReason, {}));
+        return;
+    }
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
@@ -290,6 +326,13 @@ void LogoCache::onDownloadFinished(const QString &key, QNetworkReply *reply)
     }
 
     const QByteArray bytes = reply->readAll();
+    // A reset connection at times ends a reply as if it were whole: a picture
+    // cut short must not be kept (a cut JPEG still decodes, half grey).
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && reply->rawHeader("Content-Encoding").isEmpty() && bytes.size() < length.toLongLong()) {
+        fail(key, QStringLiteral("the connection closed after %1 of %2 bytes").arg(bytes.size()).arg(length.toLongLong()));
+        return;
+    }
     const QDateTime now = m_config.clock();
     const std::chrono::seconds lifetime = freshnessLifetime(
         {reply->rawHeader("Cache-Control"), reply->rawHeader("Expires"), reply->rawHeader("Date")}, now,

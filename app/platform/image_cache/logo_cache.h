@@ -34,9 +34,14 @@ struct LogoCacheConfig {
     // How long a logo stays fresh when its response does not say.
     std::chrono::seconds defaultLifetime = std::chrono::hours(24 * 7);
     int maxConcurrentDownloads = 6;
-    // Gives a download that stalls up to this long before it fails, so that a
-    // server that never answers cannot hold a download slot for ever.
+    // A download that gets no byte for this long fails, so that a server that
+    // never answers cannot hold a download slot for ever.
     std::chrono::milliseconds transferTimeout = std::chrono::seconds(30);
+    // A download that takes longer in all fails, however steadily the bytes
+    // come, and so does one whose body passes the size bound: a dripping or
+    // endless response cannot hold a slot or fill the memory.
+    std::chrono::milliseconds totalTimeout = std::chrono::minutes(1);
+    qint64 maxLogoBytes = 8 * 1024 * 1024;
     // The current time; tests drive it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
 
@@ -119,6 +124,7 @@ private:
         QList<Waiter> waiters;
         std::optional<IndexEntry> stale; // an expired copy, the answer if fetching fails
         QNetworkReply *reply = nullptr;
+        QString abortReason; // why the download was cut off, when it was
         bool queuedForNetwork = false;
     };
 
@@ -132,6 +138,7 @@ private:
     void startQueuedDownloads();
     void startDownload(const QString &key);
     void onDownloadFinished(const QString &key, QNetworkReply *reply);
+    void abortDownload(const QString &key, QNetworkReply *reply, const QString &reason);
     void onDownloadPrepared(const QString &key, const Prepared &prepared, const IndexEntry &entry);
     void fail(const QString &key, const QString &reason);
     void deliver(const QString &key, const DecodedLogo &logo);
