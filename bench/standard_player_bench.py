@@ -72,7 +72,7 @@ def rendered_frames(log):
     """Frames the Qt Quick scene graph has rendered so far, from its timing log."""
     log.flush()
     with open(log.name, errors="replace") as f:
-        return sum("Frame rendered" in line for line in f)
+        return sum("frame rendered" in line.lower() for line in f)
 
 
 def playing_cost(command, settle=5.0, window=15.0, resize_title=None, counts_frames=False):
