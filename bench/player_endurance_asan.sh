@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The player endurance run (bench/player_endurance.sh) under AddressSanitizer,
 # UndefinedBehaviorSanitizer and LeakSanitizer: configures and builds
-# BUILD_DIR (default build-asan, Debug) with -DTELVORA_SANITIZE=ON, then opens and
+# BUILD_DIR (default build-asan, RelWithDebInfo: a Debug build takes far longer
+# to compile on a small machine, and the stacks stay readable) with
+# -DTELVORA_SANITIZE=ON, then opens and
 # closes each player page CYCLES times (default 200). A memory error stops the
 # run; leaks are reported when the program ends, less those of
 # bench/lsan_suppressions.txt (libraries outside this project only).
@@ -11,12 +13,16 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-asan}"
 cycles="${2:-200}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTELVORA_SANITIZE=ON \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTELVORA_SANITIZE=ON \
     -C "$root/cmake/loopback_settings.cmake" > /dev/null
-nice cmake --build "$build" --target player_endurance
-# libmpv and Mesa are opened with dlopen and never closed; fast_unwind_on_malloc=0
-# gives whole stacks through them, so that suppressions can name the library.
-export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=30:abort_on_error=0:halt_on_error=1"
+nice -n 10 cmake --build "$build" --target player_endurance -j 2
+# Stacks are taken by frame pointers (fast_unwind_on_malloc=1). The slow
+# unwinder (=0) deadlocks here: libgcc's _Unwind_Find_FDE allocates while it
+# holds its lock, the allocation unwinds again and waits on that same lock
+# (seen in the render thread before the first page opened). A leak stack
+# through a library built without frame pointers ends early, but its first
+# frames still name the library that allocated.
+export ASAN_OPTIONS="detect_leaks=1:fast_unwind_on_malloc=1:malloc_context_size=30:abort_on_error=0:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/bench/lsan_suppressions.txt:print_suppressions=1"
 export UBSAN_OPTIONS="print_stacktrace=1"
 status=0

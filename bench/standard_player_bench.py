@@ -13,6 +13,9 @@ page (libmpv) and a bare GStreamer pipeline, on one local HLS stream (640x360,
    glimagesink, drawing through the same software OpenGL), its window resized
    to 1280x720 with xdotool; and playbin scaling into an X image sink
    (`videoscale ! ximagesink`, a CPU copy with no OpenGL at all).
+   For the Qt Quick programs also the CPU per rendered frame: the scene
+   graph's frames are counted from its own log (QSG_RENDER_TIMING=1), so a
+   loaded run that drops frames does not look cheaper than it is.
 
 Usage (under an X display, e.g. xvfb-run -a -s "-screen 0 1280x800x24"):
     bench/standard_player_bench.py BUILD_DIR [RUNS] [ROUNDS]
@@ -65,24 +68,40 @@ def rss_mb(pid):
     return 0.0
 
 
-def playing_cost(command, settle=5.0, window=15.0, resize_title=None):
-    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        time.sleep(settle)
-        if resize_title:  # a sink that opens its own window at the video's size
-            subprocess.run(["xdotool", "search", "--sync", "--name", resize_title, "windowsize", "1280", "720"],
-                           check=True, timeout=10)
-            time.sleep(1.0)
-        c0, t0 = cpu_seconds(proc.pid), time.monotonic()
-        samples = []
-        while time.monotonic() - t0 < window:
-            time.sleep(1.0)
-            samples.append(rss_mb(proc.pid))
-        cpu = (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0)
-        return cpu, statistics.median(samples)
-    finally:
-        proc.terminate()
-        proc.wait(10)
+def rendered_frames(log):
+    """Frames the Qt Quick scene graph has rendered so far, from its timing log."""
+    log.flush()
+    with open(log.name, errors="replace") as f:
+        return sum("frame rendered" in line.lower() for line in f)
+
+
+def playing_cost(command, settle=5.0, window=15.0, resize_title=None, counts_frames=False):
+    """CPU in cores and median RSS while the command plays, and for a Qt Quick
+    program the CPU milliseconds per rendered frame (else None)."""
+    with tempfile.NamedTemporaryFile("w+", suffix=".log") as log:
+        env = dict(os.environ, QSG_RENDER_TIMING="1") if counts_frames else None
+        proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=log if counts_frames else subprocess.DEVNULL,
+                                env=env)
+        try:
+            time.sleep(settle)
+            if resize_title:  # a sink that opens its own window at the video's size
+                subprocess.run(["xdotool", "search", "--sync", "--name", resize_title, "windowsize", "1280", "720"],
+                               check=True, timeout=10)
+                time.sleep(1.0)
+            c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+            f0 = rendered_frames(log) if counts_frames else 0
+            samples = []
+            while time.monotonic() - t0 < window:
+                time.sleep(1.0)
+                samples.append(rss_mb(proc.pid))
+            used = cpu_seconds(proc.pid) - c0
+            cpu = used / (time.monotonic() - t0)
+            frames = rendered_frames(log) - f0 if counts_frames else 0
+            per_frame = used * 1000 / frames if frames else None
+            return cpu, statistics.median(samples), per_frame
+        finally:
+            proc.terminate()
+            proc.wait(10)
 
 
 def zaps_ms(program, url, count):
@@ -109,12 +128,12 @@ with tempfile.TemporaryDirectory() as tmp:
     print(f"  standard page {summary(standard_ms)}")
     print(f"  engine page   {summary(engine_ms)}")
     ratio = statistics.median(standard_ms) / statistics.median(engine_ms)
-    print(f"  ratio standard/engine: {ratio:.2f} (aim <= 1.5)")
+    print(f"  ratio standard/engine: {ratio:.2f} (aim <= 1.5); load average {os.getloadavg()[0]:.1f}")
 
     commands = {
-        "standard page": dict(command=[standard_bench, "play", "25", url]),
-        "engine page": dict(command=[engine_bench, "play", "25", url]),
-        "minimal Qt window": dict(command=[minimal_window, url]),
+        "standard page": dict(command=[standard_bench, "play", "25", url], counts_frames=True),
+        "engine page": dict(command=[engine_bench, "play", "25", url], counts_frames=True),
+        "minimal Qt window": dict(command=[minimal_window, url], counts_frames=True),
         "playbin (own sink)": dict(command=gst + [f"uri={url}"], resize_title="OpenGL renderer"),
         "playbin ximagesink": dict(command=gst + [f"uri={url}", "audio-sink=fakesink",
                                                   "video-sink=videoscale ! video/x-raw,width=1280,height=720 ! ximagesink"]),
@@ -127,10 +146,13 @@ with tempfile.TemporaryDirectory() as tmp:
           f"(CPU in cores: median, min to max; RSS median); load average {os.getloadavg()[0]:.1f}")
     median_cpu = {}
     for name, values in costs.items():
-        cpus = [cpu for cpu, _ in values]
+        cpus = [cpu for cpu, _, _ in values]
         median_cpu[name] = statistics.median(cpus)
+        per_frame = [ms for _, _, ms in values if ms is not None]
         print(f"  {name:20s} cpu {median_cpu[name]:.2f} ({min(cpus):.2f} to {max(cpus):.2f})"
-              f"  rss {statistics.median(rss for _, rss in values):.0f} MB")
+              f"  rss {statistics.median(rss for _, rss, _ in values):.0f} MB"
+              + (f"  per rendered frame {statistics.median(per_frame):.1f} ms ({min(per_frame):.1f} to {max(per_frame):.1f})"
+                 if per_frame else ""))
     print(f"  cpu ratio standard page / playbin with its own sink: "
           f"{median_cpu['standard page'] / median_cpu['playbin (own sink)']:.2f} (aim <= 1.15)")
     print(f"  cpu ratio standard page / minimal Qt window: "

@@ -10,7 +10,6 @@ namespace telvora::mpv {
 namespace {
 
 LibMpvApi g_api;
-QLibrary *g_library = nullptr; // never unloaded: players may live until the process ends
 bool g_initialized = false;
 bool g_attempted = false;
 QString g_error;
@@ -87,21 +86,22 @@ bool ensureInitialized(const QStringList &libraryNames, QString *error)
         g_attempted = true;
         QStringList reasons;
         for (const QString &name : libraryNames) {
-            auto *lib = new QLibrary(name);
-            if (!lib->load()) {
-                reasons << lib->errorString();
-                delete lib;
+            // Once loaded, the library stays in memory until the process ends
+            // (players may live that long): a QLibrary going out of scope
+            // never unloads, only unload() does. Keeping no QLibrary object
+            // leaves nothing allocated for the life of the process.
+            QLibrary lib(name);
+            if (!lib.load()) {
+                reasons << lib.errorString();
                 continue;
             }
             QStringList missing;
-            if (resolveAll(*lib, missing)) {
-                g_library = lib;
+            if (resolveAll(lib, missing)) {
                 g_initialized = true;
                 break;
             }
             reasons << QStringLiteral("missing functions: ") + missing.join(QStringLiteral(", "));
-            lib->unload();
-            delete lib;
+            lib.unload();
         }
         if (!g_initialized) {
             g_error = QStringLiteral("libmpv could not be loaded (tried %1). "

@@ -1,5 +1,6 @@
 #include "hls_fixture.h"
 #include "http_test_server.h"
+#include "engine/libmpv.h"
 #include "engine/mpv_player.h"
 #include "engine/mpv_player_backend.h"
 #include "engine/mpv_video_controller.h"
@@ -71,6 +72,17 @@ private slots:
     {
         item->setController(nullptr);
         QTRY_COMPARE(MpvPlayer::livePlayers(), 0);
+    }
+
+    // The engine keeps no QLibrary object once libmpv is loaded (it would be
+    // memory held for the life of the process); the library itself must stay
+    // mapped, or every later player would call into unmapped code.
+    void libmpvStaysLoadedOnceInitialized()
+    {
+        QVERIFY(telvora::mpv::ensureInitialized());
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(maps.readAll().contains("/libmpv.so"));
     }
 
     void playsAStreamIntoTheItem()
