@@ -102,6 +102,12 @@ private slots:
     void cleanup()
     {
         AppStartup::shutdown();
+        // A request that a closed page had already written reaches the local
+        // server in the next rounds of the event loop: count it here, not in
+        // the next test.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
         // Whatever the test showed, nothing tried to reach another machine.
         QCOMPARE(catalogue->network.remoteDestinations().mid(remoteDestinationsBefore), QStringList());
     }
