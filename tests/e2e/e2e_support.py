@@ -160,6 +160,14 @@ class AccessibilityBus:
 
     @staticmethod
     def _address():
+        # Ask whether the launcher has its name first: a call to the name
+        # itself would make the bus start a second launcher while this one
+        # is still starting.
+        owner = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"],
+                               capture_output=True, text=True, timeout=10)
+        if owner.returncode != 0 or "boolean true" not in owner.stdout:
+            return False
         reply = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                                 "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=10)
         return reply.returncode == 0 and "unix:" in reply.stdout

@@ -160,9 +160,10 @@ class AsAUser(unittest.TestCase):
         e2e.wait_for(lambda: app.find(role="dialog") is None, what="the disclaimer to close")
         app.activate(app.wait(role="list item", name="Home"))
         app.activate(app.wait(role="push button", name="Search"))
-        app.wait(role="text", name="Search channels...")
-        e2e.type_text("news")
-        app.wait(contains="channels found")
+        # The keys go where a user types: into the field, clicked first.
+        app.click(app.wait(role="text", name="Search channels..."))
+        e2e.type_text("live")
+        app.wait(contains="channel found")
         self.assertAccessible("search")
         # A result row opens its channel by its action, on the engine player.
         app.activate(app.wait(role="list item", name="Live News, News"))
