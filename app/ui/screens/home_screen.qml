@@ -80,7 +80,7 @@ Page {
 
     Component {
         id: loadingBody
-        LoadingBlocks {}
+        LoadingBlocks { FirstDrawWarmUp {} }
     }
     Component {
         id: errorBody

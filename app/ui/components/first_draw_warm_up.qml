@@ -1,0 +1,37 @@
+import QtQuick
+import Telvora
+
+// Draws, outside the window's visible area, one channel card, one banner
+// slide and the page's fonts with every printable ASCII character, while the
+// loading placeholder shows. The renderer pays its first-use costs (shader
+// variants, glyph caches, textures) here rather than in the frame that first
+// shows the loaded page. Nothing of it is seen or heard.
+Item {
+    id: warmUp
+    readonly property var theme: AppTheme.darkTheme
+    readonly property string printable: " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
+    property channel sample
+
+    x: -10000
+    width: 1200
+    height: 400
+    enabled: false // nothing here takes focus or input
+
+    Column {
+        ChannelCard { channel: warmUp.sample; width: 152; height: 180; Accessible.ignored: true }
+        BannerSlide { channel: warmUp.sample; width: 1152; height: 220; Accessible.ignored: true }
+        Repeater {
+            model: [warmUp.theme.titleMedium.fontWith(14, Font.Bold),
+                    warmUp.theme.bodyMedium.font,
+                    warmUp.theme.titleMedium.font,
+                    Qt.font({ bold: true, pixelSize: 22 }),
+                    Qt.font({ pixelSize: 12 })]
+            delegate: Text {
+                required property font modelData
+                text: warmUp.printable
+                font: modelData
+                Accessible.ignored: true
+            }
+        }
+    }
+}
