@@ -33,6 +33,14 @@ using namespace telvora;
 
 namespace {
 
+int countNamed(QQuickItem *in, const QString &name)
+{
+    int count = 0;
+    for (QQuickItem *child : in->childItems())
+        count += (child->objectName() == name) + countNamed(child, name);
+    return count;
+}
+
 QQuickItem *findNamed(QQuickItem *in, const QString &name)
 {
     for (QQuickItem *child : in->childItems()) {
@@ -138,9 +146,27 @@ int main(int argc, char **argv)
     server.setResponse(QStringLiteral("/worldcup.json"), HttpTestServer::Response::of(200, "application/json", "null"));
     const QUrl playlistUrl = server.url(QStringLiteral("/playlist.m3u"));
     const QUrl root = server.url(QStringLiteral("/"));
+    // Second notification (load ended) to the next frame drawn. The clock
+    // starts in the provider's first receiver, before the page reacts.
+    QElapsedTimer sinceLoaded;
+    double toFrameMs = -1;
+    double cpuAtLoaded = 0;
+    double toFrameCpuMs = -1;
+    double guiCpuAtLoaded = 0;
+    double toFrameGuiCpuMs = -1;
+    double reactionMs = -1; // the page's own work inside the notification
+    int cardsMade = 0; // by that work
+    int notifications = 0;
     AppProvider *provider = nullptr;
     ProviderLayer::setAppProviderFactory([&] {
         provider = new AppProvider(ApiService(playlistUrl), FirebaseService(root));
+        QObject::connect(provider, &AppProvider::changed, provider, [&] {
+            if (++notifications == 2) {
+                sinceLoaded.start();
+                cpuAtLoaded = processCpuMs();
+                guiCpuAtLoaded = threadCpuMs();
+            }
+        });
         return provider;
     });
 
@@ -165,20 +191,12 @@ int main(int argc, char **argv)
     stack->setParentItem(window.contentItem());
     stack->setSize(window.size());
 
-    // Second notification (load ended) to the next frame drawn.
-    QElapsedTimer sinceLoaded;
-    double toFrameMs = -1;
-    double cpuAtLoaded = 0;
-    double toFrameCpuMs = -1;
-    double guiCpuAtLoaded = 0;
-    double toFrameGuiCpuMs = -1;
-    int notifications = 0;
     QEventLoop loaded;
+    // Connected after the page: runs once the page has reacted.
     QObject::connect(provider, &AppProvider::changed, &window, [&] {
-        if (++notifications == 2) {
-            sinceLoaded.start();
-            cpuAtLoaded = processCpuMs();
-            guiCpuAtLoaded = threadCpuMs();
+        if (notifications == 2 && reactionMs < 0) {
+            reactionMs = sinceLoaded.nsecsElapsed() / 1e6;
+            cardsMade = countNamed(window.contentItem(), QStringLiteral("logoArea"));
         }
     });
     // Only a frame synchronised after the notification shows its result.
@@ -198,8 +216,9 @@ int main(int argc, char **argv)
     window.show();
     QTimer::singleShot(60000, &loaded, &QEventLoop::quit);
     loaded.exec();
-    std::printf("channels %d: second notification to next frame: %.1f ms (CPU %.1f ms, of which the GUI thread %.1f ms)\n",
-                entries, toFrameMs, toFrameCpuMs, toFrameGuiCpuMs);
+    std::printf("channels %d: second notification to next frame: %.1f ms (CPU %.1f ms, of which the GUI thread %.1f ms; "
+                "the page's reaction to the notification %.1f ms, making %d cards)\n",
+                entries, toFrameMs, toFrameCpuMs, toFrameGuiCpuMs, reactionMs, cardsMade);
     if (app.arguments().contains(QStringLiteral("--still"))) {
         waitMs(2500); // the visible logos arrive; the carousel moves only after 5 s
         std::printf("still\n");

@@ -21,11 +21,14 @@ Item {
         ChannelCard { channel: warmUp.sample; width: 152; height: 180; Accessible.ignored: true }
         BannerSlide { channel: warmUp.sample; width: 1152; height: 220; Accessible.ignored: true }
         Repeater {
+            // The fonts of the cards, the slides and the rows' headings.
             model: [warmUp.theme.titleMedium.fontWith(14, Font.Bold),
-                    warmUp.theme.bodyMedium.font,
+                    warmUp.theme.bodyMedium.fontWith(10, warmUp.theme.bodyMedium.weight),
                     warmUp.theme.titleMedium.font,
-                    Qt.font({ bold: true, pixelSize: 22 }),
-                    Qt.font({ pixelSize: 12 })]
+                    warmUp.theme.bodyMedium.font,
+                    Qt.font({ pixelSize: 12 }),
+                    Qt.font({ pixelSize: 10, bold: true }),
+                    Qt.font({ pixelSize: 22, bold: true })]
             delegate: Text {
                 required property font modelData
                 text: warmUp.printable
