@@ -5,19 +5,20 @@ import Telvora
 // slide and the page's fonts with every printable ASCII character, while the
 // loading placeholder shows. The renderer pays its first-use costs (shader
 // variants, glyph caches, textures) here rather than in the frame that first
-// shows the loaded page. Nothing of it is seen or heard.
-Item {
+// shows the loaded page. It is made between frames after the placeholder's
+// first frame, so that frame (and the load, which starts after it) does not
+// wait for it. Nothing of it is seen, heard or focused.
+Loader {
     id: warmUp
     readonly property var theme: AppTheme.darkTheme
     readonly property string printable: " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
     property channel sample
 
     x: -10000
-    width: 1200
-    height: 400
-    enabled: false // nothing here takes focus or input
+    asynchronous: true
+    enabled: false
 
-    Column {
+    sourceComponent: Column {
         ChannelCard { channel: warmUp.sample; width: 152; height: 180; Accessible.ignored: true }
         BannerSlide { channel: warmUp.sample; width: 1152; height: 220; Accessible.ignored: true }
         Repeater {
