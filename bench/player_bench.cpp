@@ -1,37 +1,49 @@
-// Drives the engine player page the way a viewer does, for the whole-process
-// measurements of bench/player_bench.py:
-//   player_bench zap RUNS URL    prints the time from navigate to the first
-//                                drawn video frame, once per run
-//   player_bench play SECONDS URL plays the address for that long
-//   player_bench cycle RUNS URL  opens the page, waits for its picture and
-//                                closes it, RUNS times; prints the resident
-//                                memory after every tenth run
-// The window is 1280x720, audio goes nowhere (as for the mpv command line it
-// is compared with).
+// Drives a player page the way a viewer does, for the whole-process
+// measurements of bench/player_bench.py and for screenshots of what the
+// standard page shows. PAGE is `engine` (the engine player page over libmpv,
+// opened through PlayerScreenFactory.navigate) or `standard` (the standard
+// player page over Qt Multimedia, pushed through the navigator):
+//   player_bench PAGE zap RUNS URL      prints the time from opening the page
+//                                       to its first video frame (drawn by
+//                                       libmpv; handed to the video view by
+//                                       Qt Multimedia), once per run
+//   player_bench PAGE play SECONDS URL  plays the address for that long
+//   player_bench PAGE cycle RUNS URL    opens the page, waits for its picture
+//                                       and closes it, RUNS times; prints the
+//                                       resident memory after every tenth run
+//   player_bench standard look PREFIX DIR  serves the HLS stream in DIR on
+//                                       127.0.0.1 and saves PREFIX-loading,
+//                                       -playing, -stream-error and -error .png
+// The window is 1280x720; the engine page's audio goes nowhere (as for the
+// mpv command line it is compared with).
 
 #include "allocator_settings.h"
-#include "ui/app_startup.h"
-#include "ui/utils/ui_binding.h"
-#include "find_item.h"
 #include "catalogue/models/channel_model.h"
 #include "engine/libmpv.h"
 #include "engine/mpv_core.h"
 #include "engine/mpv_player.h"
 #include "engine/mpv_video_item.h"
+#include "engine/qt_media_player_backend.h"
+#include "find_item.h"
+#include "http_test_server.h"
+#include "platform/platform_video_player.h"
+#include "qml_root_window.h"
+#include "ui/navigation/navigator.h"
 #include "ui/screens/player_screen_factory.h"
+#include "ui/screens/player_screen_state.h"
+#include "ui/utils/ui_binding.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <functional>
 
 using namespace telvora;
 
@@ -74,6 +86,69 @@ double residentMegabytes()
     return 0;
 }
 
+QtMediaPlayerBackend *platformPlayerOf(QQuickItem *page)
+{
+    auto *state = page ? page->property("screenState").value<PlayerScreenState *>() : nullptr;
+    return state ? qobject_cast<QtMediaPlayerBackend *>(state->platformPlayer().get()) : nullptr;
+}
+
+// What differs between the two player pages here.
+struct BenchPage {
+    const char *qmlType;
+    const char16_t *channelName;
+    // Sets up the page's engine once, before the window; false when it cannot start.
+    bool (*prepare)();
+    // Opens the page for the channel, as the application does.
+    void (*open)(QQuickItem *stack, Navigator *navigator, const Channel &channel);
+    // Gives a check that the page has shown its first video frame; empty when
+    // the page has nothing to show one in.
+    std::function<bool()> (*frameShown)(QQuickItem *page);
+    // The players of the page's kind still alive in the process.
+    int (*livePlayers)();
+};
+
+const BenchPage enginePage{
+    "DesktopPlayerScreen",
+    u"Bench",
+    [] {
+        std::setlocale(LC_NUMERIC, "C");
+        mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
+        return mpv::ensureInitialized();
+    },
+    [](QQuickItem *stack, Navigator *, const Channel &channel) { PlayerScreenFactory::navigate(stack, channel); },
+    [](QQuickItem *page) -> std::function<bool()> {
+        auto *surface = qobject_cast<mpv::MpvVideoItem *>(findItem(page, QStringLiteral("videoSurface")));
+        if (!surface)
+            return {};
+        return [surface] { return surface->hasFrame(); };
+    },
+    [] { return mpv::MpvPlayer::livePlayers(); },
+};
+
+const BenchPage standardPage{
+    "PlayerScreen",
+    u"Bench News",
+    [] {
+        PlatformVideoPlayer::registerFacility();
+        return true;
+    },
+    [](QQuickItem *, Navigator *navigator, const Channel &channel) {
+        navigator->push(Navigator::Page::StandardPlayer, {{QStringLiteral("channel"), QVariant::fromValue(channel)}});
+    },
+    [](QQuickItem *page) -> std::function<bool()> {
+        QPointer<QQuickItem> watched = page;
+        return [watched] { return platformPlayerOf(watched) && platformPlayerOf(watched)->hasFrame(); };
+    },
+    [] { return QtMediaPlayerBackend::livePlayers(); },
+};
+
+int usage()
+{
+    std::fprintf(stderr, "usage: player_bench engine|standard zap RUNS URL | play SECONDS URL | cycle RUNS URL\n"
+                         "       player_bench standard look PREFIX HLS_DIR\n");
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,76 +157,114 @@ int main(int argc, char **argv)
     host::limitAllocatorArenas();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
     const QStringList args = app.arguments();
+    if (args.size() != 5)
+        return usage();
+    const QString pageName = args[1];
+    const QString mode = args[2];
+    const bool engine = pageName == QLatin1String("engine");
     const QStringList modes{QStringLiteral("zap"), QStringLiteral("play"), QStringLiteral("cycle")};
-    if (args.size() != 4 || !modes.contains(args[1])) {
-        std::fprintf(stderr, "usage: player_bench zap RUNS URL | play SECONDS URL | cycle RUNS URL\n");
-        return 2;
-    }
-    const int count = args[2].toInt();
-    const Channel channel(u"bench", u"Bench", QStringView(), args[3], std::nullopt, u"News");
+    if ((!engine && pageName != QLatin1String("standard"))
+        || !(modes.contains(mode) || (!engine && mode == QLatin1String("look"))))
+        return usage();
+    const BenchPage &kind = engine ? enginePage : standardPage;
 
     prepareUiBinding();
-    mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
-    if (!mpv::ensureInitialized())
+    if (!kind.prepare())
         return 1;
 
-    QQmlEngine engine;
-    QQuickWindow window;
-    window.resize(1280, 720);
-    window.setColor(Qt::black);
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    QmlRootWindow window(QSize(1280, 720), Qt::black);
+    QQuickItem *stack = window.load(QStringLiteral(R"(
         import QtQuick
         import QtQuick.Controls
         import Telvora
         StackView {
             id: stack
             initialItem: Rectangle { color: "#0F0F0F" }
-            Component { id: desktopPlayerPage; DesktopPlayerScreen {} }
+            Component { id: playerPage; %1 {} }
             Connections {
                 target: Navigator
-                function onPushRequested(page, properties) { stack.push(desktopPlayerPage, properties) }
+                function onPushRequested(page, properties) { stack.push(playerPage, properties) }
+                function onPopRequested() { stack.pop() }
             }
         }
-    )", QUrl());
-    auto *stack = qobject_cast<QQuickItem *>(component.create());
-    if (!stack) {
-        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    )").arg(QLatin1String(kind.qmlType)).toUtf8());
+    if (!stack)
         return 1;
-    }
-    stack->setParentItem(window.contentItem());
-    stack->setSize(QSizeF(1280, 720));
-    window.show();
+    window.window()->show();
     pause(500);
 
-    const auto openPage = [&]() -> QQuickItem * {
-        PlayerScreenFactory::navigate(stack, channel);
+    Navigator *navigator = Navigator::of(stack);
+    const auto openPage = [&](const QString &address) -> QQuickItem * {
+        kind.open(stack, navigator, Channel(u"bench", kind.channelName, QStringView(), address, std::nullopt, u"News"));
         return stack->property("currentItem").value<QQuickItem *>();
     };
     const auto closePage = [&](QPointer<QQuickItem> page) {
-        QJSValue view = engine.newQObject(stack);
-        view.property(QStringLiteral("pop")).callWithInstance(view);
-        waitUntil([&] { return page.isNull() && mpv::MpvPlayer::livePlayers() == 0; }, 10000);
+        navigator->pop();
+        waitUntil([&] { return page.isNull() && kind.livePlayers() == 0; }, 10000);
     };
 
-    if (args[1] == QLatin1String("play")) {
-        QPointer<QQuickItem> page = openPage();
-        pause(count * 1000);
+    if (mode == QLatin1String("play")) {
+        QPointer<QQuickItem> page = openPage(args[4]);
+        pause(args[3].toInt() * 1000);
         closePage(page);
         return 0;
     }
 
-    const bool cycling = args[1] == QLatin1String("cycle");
-    // One run first, not counted: the first player of a process loads libmpv's
-    // own libraries and shader caches.
+    if (mode == QLatin1String("look")) {
+        const QString prefix = args[3];
+        HttpTestServer server;
+        server.serveDirectory(QStringLiteral("/live"), args[4]);
+        server.setResponse(QStringLiteral("/slow.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "", 600000));
+        HttpTestServer shortLived;
+        shortLived.serveDirectory(QStringLiteral("/live"), args[4]);
+        HttpTestServer dead;
+        dead.stop();
+        const auto save = [&](const QString &name) { window.window()->grabWindow().save(prefix + u'-' + name + QStringLiteral(".png")); };
+        const auto viewOf = [](QQuickItem *page) {
+            auto *state = page ? page->property("screenState").value<PlayerScreenState *>() : nullptr;
+            return state ? state->view() : PlayerScreenState::View::Loading;
+        };
+
+        QPointer<QQuickItem> page = openPage(server.url(QStringLiteral("/slow.m3u8")).toString());
+        pause(700);
+        save(QStringLiteral("loading"));
+        closePage(page);
+
+        page = openPage(server.url(QStringLiteral("/live/index.m3u8")).toString());
+        waitUntil(kind.frameShown(page), 15000);
+        pause(1000);
+        save(QStringLiteral("playing"));
+        closePage(page);
+
+        page = openPage(shortLived.url(QStringLiteral("/live/index.m3u8")).toString());
+        waitUntil(kind.frameShown(page), 15000);
+        shortLived.stop();
+        QQuickItem *message = findItem(page, QStringLiteral("streamError"));
+        waitUntil([&] { return message && message->isVisible(); }, 30000);
+        pause(300);
+        save(QStringLiteral("stream-error"));
+        closePage(page);
+
+        page = openPage(dead.url(QStringLiteral("/index.m3u8")).toString());
+        waitUntil([&] { return viewOf(page) == PlayerScreenState::View::Error; }, 15000);
+        pause(500);
+        save(QStringLiteral("error"));
+        closePage(page);
+        return 0;
+    }
+
+    const bool cycling = mode == QLatin1String("cycle");
+    const int count = args[3].toInt();
+    // One run first, not counted: the first player of a process loads the
+    // engine's own libraries (libmpv's and its shader caches, GStreamer's
+    // plug-ins).
     for (int run = -1; run < count; ++run) {
         QElapsedTimer clock;
         clock.start();
-        QPointer<QQuickItem> page = openPage();
-        auto *surface = qobject_cast<mpv::MpvVideoItem *>(findItem(page, QStringLiteral("videoSurface")));
-        const bool shown = surface && waitUntil([&] { return surface->hasFrame(); }, 15000);
+        QPointer<QQuickItem> page = openPage(args[4]);
+        const std::function<bool()> frameShown = kind.frameShown(page);
+        const bool shown = frameShown && waitUntil(frameShown, 15000);
         const double ms = clock.nsecsElapsed() / 1e6;
         if (!shown) {
             std::fprintf(stderr, "no frame\n");

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Engine player against the mpv command line, on a local HLS stream
-(640x360, 25 fps, 1-second segments) served from 127.0.0.1:
+"""A player page against what it is compared with, on one local HLS stream
+(640x360, 25 fps, 1-second segments) served from 127.0.0.1, in one run.
+PAGE chooses the page and its comparisons:
 
+engine: the engine player page (libmpv) against the mpv command line.
 1. Zapping time: Telvora from PlayerScreenFactory.navigate to the first drawn
    video frame (in one process, as a viewer zaps), beside mpv from process
    start to its "first video frame shown", alternately in the same run.
@@ -10,17 +12,44 @@
 3. Memory over 50 openings and closings of the page (each until its first
    frame): resident memory after every tenth.
 
+standard: the standard player page (Qt Multimedia over GStreamer) beside the
+engine player page and a bare GStreamer pipeline.
+1. First frame: from the push of the page to the first video frame, for both
+   pages, alternately.
+2. Playing: CPU (share of one core, from /proc) and RSS while the stream
+   plays in a 1280x720 window, in alternate rounds, medians: both pages; the
+   smallest Qt Quick window playing the address (MediaPlayer + VideoOutput,
+   build/bench/minimal_video_window), the floor of any Qt Multimedia page;
+   `gst-launch-1.0 playbin` with the video sink it picks itself (under Xvfb
+   glimagesink, drawing through the same software OpenGL), its window resized
+   to 1280x720 with xdotool; and playbin scaling into an X image sink
+   (`videoscale ! ximagesink`, a CPU copy with no OpenGL at all).
+   For the Qt Quick programs also the CPU per rendered frame: the scene
+   graph's frames are counted from its own log (QSG_RENDER_TIMING=1), so a
+   loaded run that drops frames does not look cheaper than it is.
+
+Both drive BUILD_DIR/bench/player_bench. RUNS defaults to 9 for engine and 6
+for standard; ROUNDS (standard only) to 3.
+
 Usage (under an X display, e.g. xvfb-run -a -s "-screen 0 1280x800x24"):
-    bench/player_bench.py BUILD_DIR [RUNS]
+    bench/player_bench.py engine BUILD_DIR [RUNS]
+    bench/player_bench.py standard BUILD_DIR [RUNS] [ROUNDS]
 """
 import functools, http.server, os, statistics, subprocess, sys, tempfile, threading, time
 
-build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
-runs = int(sys.argv[2]) if len(sys.argv) > 2 else 9
+if len(sys.argv) < 2 or sys.argv[1] not in ("engine", "standard"):
+    sys.exit(__doc__)
+page = sys.argv[1]
+build = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build")
+runs = int(sys.argv[3]) if len(sys.argv) > 3 else (9 if page == "engine" else 6)
+rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 3
+ticks = os.sysconf("SC_CLK_TCK")
+
 player_bench = os.path.join(build, "bench", "player_bench")
+minimal_window = os.path.join(build, "bench", "minimal_video_window")
 mpv_common = ["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes", "--ao=null", "--geometry=1280x720",
               "--force-window=yes", "--msg-level=all=warn,cplayer=v"]
-ticks = os.sysconf("SC_CLK_TCK")
+gst = ["gst-launch-1.0", "-q", "playbin"]
 
 
 def make_stream(directory):
@@ -36,29 +65,12 @@ def serve(directory):
     class Quiet(http.server.SimpleHTTPRequestHandler):
         def log_message(self, *args):
             pass
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=directory))
+    class Server(http.server.ThreadingHTTPServer):
+        def handle_error(self, request, client_address):
+            pass  # a player that closes mid-segment is not news
+    server = Server(("127.0.0.1", 0), functools.partial(Quiet, directory=directory))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
-
-
-def mpv_first_frame_ms(url):
-    start = time.monotonic()
-    proc = subprocess.Popen(mpv_common + [url], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
-    try:
-        for line in proc.stdout:
-            if "first video frame after restart shown" in line:
-                return (time.monotonic() - start) * 1000
-        raise RuntimeError("mpv showed no frame")
-    finally:
-        proc.terminate()
-        proc.wait(10)
-
-
-def telvora_zaps_ms(url, count):
-    out = subprocess.run([player_bench, "zap", str(count), url], capture_output=True, text=True, timeout=300)
-    if out.returncode != 0:
-        raise RuntimeError(out.stderr)
-    return [float(line.split()[1]) for line in out.stdout.splitlines() if line.startswith("zap ")]
 
 
 def cpu_seconds(pid):
@@ -75,37 +87,73 @@ def rss_mb(pid):
     return 0.0
 
 
-def playing_cost(command, settle=5.0, window=15.0):
-    proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        time.sleep(settle)
-        c0, t0 = cpu_seconds(proc.pid), time.monotonic()
-        samples = []
-        while time.monotonic() - t0 < window:
-            time.sleep(1.0)
-            samples.append(rss_mb(proc.pid))
-        cpu = (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0)
-        return cpu, statistics.median(samples)
-    finally:
-        proc.terminate()
-        proc.wait(10)
+def rendered_frames(log):
+    """Frames the Qt Quick scene graph has rendered so far, from its timing log."""
+    log.flush()
+    with open(log.name, errors="replace") as f:
+        return sum("frame rendered" in line.lower() for line in f)
+
+
+def playing_cost(command, settle=5.0, window=15.0, resize_title=None, counts_frames=False):
+    """CPU in cores and median RSS while the command plays, and for a Qt Quick
+    program asked to count them the CPU milliseconds per rendered frame (else None)."""
+    with tempfile.NamedTemporaryFile("w+", suffix=".log") as log:
+        env = dict(os.environ, QSG_RENDER_TIMING="1") if counts_frames else None
+        proc = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=log if counts_frames else subprocess.DEVNULL,
+                                env=env)
+        try:
+            time.sleep(settle)
+            if resize_title:  # a sink that opens its own window at the video's size
+                subprocess.run(["xdotool", "search", "--sync", "--name", resize_title, "windowsize", "1280", "720"],
+                               check=True, timeout=10)
+                time.sleep(1.0)
+            c0, t0 = cpu_seconds(proc.pid), time.monotonic()
+            f0 = rendered_frames(log) if counts_frames else 0
+            samples = []
+            while time.monotonic() - t0 < window:
+                time.sleep(1.0)
+                samples.append(rss_mb(proc.pid))
+            used = cpu_seconds(proc.pid) - c0
+            cpu = used / (time.monotonic() - t0)
+            frames = rendered_frames(log) - f0 if counts_frames else 0
+            per_frame = used * 1000 / frames if frames else None
+            return cpu, statistics.median(samples), per_frame
+        finally:
+            proc.terminate()
+            proc.wait(10)
+
+
+def zaps_ms(kind, url, count):
+    out = subprocess.run([player_bench, kind, "zap", str(count), url], capture_output=True, text=True, timeout=300)
+    if out.returncode != 0:
+        raise RuntimeError(out.stderr)
+    return [float(line.split()[1]) for line in out.stdout.splitlines() if line.startswith("zap ")]
 
 
 def summary(values):
     return f"median {statistics.median(values):6.1f} ms  min {min(values):6.1f}  max {max(values):6.1f}  (n={len(values)})"
 
 
-with tempfile.TemporaryDirectory() as tmp:
-    make_stream(tmp)
-    server = serve(tmp)
-    url = f"http://127.0.0.1:{server.server_address[1]}/index.m3u8"
+def mpv_first_frame_ms(url):
+    start = time.monotonic()
+    proc = subprocess.Popen(mpv_common + [url], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, bufsize=1)
+    try:
+        for line in proc.stdout:
+            if "first video frame after restart shown" in line:
+                return (time.monotonic() - start) * 1000
+        raise RuntimeError("mpv showed no frame")
+    finally:
+        proc.terminate()
+        proc.wait(10)
 
+
+def engine_against_mpv(url):
     mpv_first_frame_ms(url)  # warm-up: page cache, shader cache
     mpv_ms, telvora_ms = [], []
     for _ in range(3):
         for _ in range(max(1, runs // 3)):
             mpv_ms.append(mpv_first_frame_ms(url))
-        telvora_ms += telvora_zaps_ms(url, max(1, runs // 3))
+        telvora_ms += zaps_ms("engine", url, max(1, runs // 3))
 
     print("Zapping: navigate -> first frame (Telvora) vs process start -> first frame (mpv)")
     print(f"  telvora {summary(telvora_ms)}")
@@ -113,14 +161,64 @@ with tempfile.TemporaryDirectory() as tmp:
     aim = 250 + 1.2 * statistics.median(mpv_ms)
     print(f"  aim: <= 250 ms + 1.2 x mpv = {aim:.0f} ms -> {'met' if statistics.median(telvora_ms) <= aim else 'missed'}")
 
-    t_cpu, t_rss = playing_cost([player_bench, "play", "25", url])
-    m_cpu, m_rss = playing_cost(mpv_common + [url])
+    t_cpu, t_rss, _ = playing_cost([player_bench, "engine", "play", "25", url])
+    m_cpu, m_rss, _ = playing_cost(mpv_common + [url])
     print("Playing 640x360 @ 25 fps in a 1280x720 window (CPU in cores, RSS median)")
     print(f"  telvora cpu {t_cpu:.2f}  rss {t_rss:.0f} MB")
     print(f"  mpv     cpu {m_cpu:.2f}  rss {m_rss:.0f} MB")
     print(f"  cpu ratio telvora/mpv: {t_cpu / m_cpu:.2f} (aim <= 1.15)")
-    out = subprocess.run([player_bench, "cycle", "50", url], capture_output=True, text=True, timeout=600)
+    out = subprocess.run([player_bench, "engine", "cycle", "50", url], capture_output=True, text=True, timeout=600)
     rss = [line.split() for line in out.stdout.splitlines() if line.startswith("rss ")]
     print("Open and close 50 times, RSS: " + ", ".join(
         f"{'after warm-up' if n == '0' else 'after ' + n} {float(mb):.0f} MB" for _, n, mb in rss))
+
+
+def standard_against_engine_and_gstreamer(url):
+    standard_ms, engine_ms = [], []
+    for _ in range(2):
+        standard_ms += zaps_ms("standard", url, max(1, runs // 2))
+        engine_ms += zaps_ms("engine", url, max(1, runs // 2))
+    print("First frame: push of the page -> first video frame")
+    print(f"  standard page {summary(standard_ms)}")
+    print(f"  engine page   {summary(engine_ms)}")
+    ratio = statistics.median(standard_ms) / statistics.median(engine_ms)
+    print(f"  ratio standard/engine: {ratio:.2f} (aim <= 1.5); load average {os.getloadavg()[0]:.1f}")
+
+    commands = {
+        "standard page": dict(command=[player_bench, "standard", "play", "25", url], counts_frames=True),
+        "engine page": dict(command=[player_bench, "engine", "play", "25", url], counts_frames=True),
+        "minimal Qt window": dict(command=[minimal_window, url], counts_frames=True),
+        "playbin (own sink)": dict(command=gst + [f"uri={url}"], resize_title="OpenGL renderer"),
+        "playbin ximagesink": dict(command=gst + [f"uri={url}", "audio-sink=fakesink",
+                                                  "video-sink=videoscale ! video/x-raw,width=1280,height=720 ! ximagesink"]),
+    }
+    costs = {name: [] for name in commands}
+    for _ in range(rounds):
+        for name, how in commands.items():
+            costs[name].append(playing_cost(**how))
+    print(f"Playing 640x360 @ 25 fps in a 1280x720 window, {rounds} alternate rounds "
+          f"(CPU in cores: median, min to max; RSS median); load average {os.getloadavg()[0]:.1f}")
+    median_cpu = {}
+    for name, values in costs.items():
+        cpus = [cpu for cpu, _, _ in values]
+        median_cpu[name] = statistics.median(cpus)
+        per_frame = [ms for _, _, ms in values if ms is not None]
+        print(f"  {name:20s} cpu {median_cpu[name]:.2f} ({min(cpus):.2f} to {max(cpus):.2f})"
+              f"  rss {statistics.median(rss for _, rss, _ in values):.0f} MB"
+              + (f"  per rendered frame {statistics.median(per_frame):.1f} ms ({min(per_frame):.1f} to {max(per_frame):.1f})"
+                 if per_frame else ""))
+    print(f"  cpu ratio standard page / playbin with its own sink: "
+          f"{median_cpu['standard page'] / median_cpu['playbin (own sink)']:.2f} (aim <= 1.15)")
+    print(f"  cpu ratio standard page / minimal Qt window: "
+          f"{median_cpu['standard page'] / median_cpu['minimal Qt window']:.2f}")
+
+
+with tempfile.TemporaryDirectory() as tmp:
+    make_stream(tmp)
+    server = serve(tmp)
+    url = f"http://127.0.0.1:{server.server_address[1]}/index.m3u8"
+    if page == "engine":
+        engine_against_mpv(url)
+    else:
+        standard_against_engine_and_gstreamer(url)
     server.shutdown()

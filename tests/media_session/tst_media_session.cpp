@@ -5,6 +5,7 @@
 // controls, and without a bus the page simply has none.
 
 #include "console_capture.h"
+#include "mpris_client.h"
 #include "platform/media_session/media_session.h"
 
 #include <QDBusArgument>
@@ -22,20 +23,16 @@
 #include <optional>
 
 using namespace telvora::mediasession;
+using namespace mpris;
 
 namespace {
 
-const QString wellKnownName = QStringLiteral("org.mpris.MediaPlayer2.telvora");
-const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
-const QString rootInterface = QStringLiteral("org.mpris.MediaPlayer2");
-const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString serviceConnectionName = QStringLiteral("telvora-test-service");
 const QString clientConnectionName = QStringLiteral("telvora-test-client");
 
 QString instanceName()
 {
-    return wellKnownName + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid());
+    return busName + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid());
 }
 
 MediaSessionInfo kairali()
@@ -48,21 +45,6 @@ MediaSessionInfo asianet()
 {
     return {QStringLiteral("Asianet"), QUrl(QStringLiteral("http://127.0.0.1/logos/asianet.png")),
             QStringLiteral("Entertainment")};
-}
-
-// A value as QtDBus hands it to a client: variants unwrapped, a{sv} as a map.
-QVariant plain(QVariant value)
-{
-    if (value.canConvert<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    if (value.canConvert<QDBusArgument>()) {
-        const auto argument = value.value<QDBusArgument>();
-        if (argument.currentSignature() == u"a{sv}")
-            return qdbus_cast<QVariantMap>(argument);
-        if (argument.currentSignature() == u"as")
-            return qdbus_cast<QStringList>(argument);
-    }
-    return value;
 }
 
 // The four request signals of a session, counted.
@@ -104,7 +86,7 @@ class BusRecorder : public QObject {
 
 public:
     explicit BusRecorder(QDBusConnection client)
-        : m_nameWatcher(wellKnownName, client, QDBusServiceWatcher::WatchForOwnerChange)
+        : m_nameWatcher(busName, client, QDBusServiceWatcher::WatchForOwnerChange)
     {
         client.connect(QString(), objectPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                        SLOT(record(QString, QVariantMap, QStringList)));
@@ -130,7 +112,7 @@ public slots:
             return;
         QVariantMap values;
         for (auto it = changed.begin(); it != changed.end(); ++it)
-            values.insert(it.key(), plain(it.value()));
+            values.insert(it.key(), plainValue(it.value()));
         changes << values;
     }
 
@@ -168,14 +150,8 @@ private:
     QDBusConnection serviceBus() const { return QDBusConnection(serviceConnectionName); }
     QDBusConnection clientBus() const { return QDBusConnection(clientConnectionName); }
 
-    bool nameOnBus(const QString &name) const;
-    // A client's call; the local event loop runs meanwhile, so the service in
-    // this same process can answer.
-    QDBusMessage call(const QString &interface, const QString &method, const QVariantList &arguments = {},
-                      const QString &busName = wellKnownName) const;
-    QVariant property(const QString &interface, const QString &name,
-                      const QString &busName = wellKnownName) const;
-    QVariantMap metadata() const { return property(playerInterface, QStringLiteral("Metadata")).toMap(); }
+    // What the desktop client asks of the service in this same process.
+    Client client() const { return Client(clientBus()); }
     // Waits until every signal the service sent before now has reached the client.
     void roundTripThroughService() const;
     // Waits until every bus signal sent before now has reached the client.
@@ -229,42 +205,19 @@ void MediaSessionTest::cleanupTestCase()
 void MediaSessionTest::cleanup()
 {
     // Every test's sessions are gone by now, and so must be the names.
-    QVERIFY(!nameOnBus(wellKnownName));
-    QVERIFY(!nameOnBus(instanceName()));
-}
-
-bool MediaSessionTest::nameOnBus(const QString &name) const
-{
-    return clientBus().interface()->isServiceRegistered(name).value();
-}
-
-QDBusMessage MediaSessionTest::call(const QString &interface, const QString &method,
-                                    const QVariantList &arguments, const QString &busName) const
-{
-    QDBusMessage message = QDBusMessage::createMethodCall(busName, objectPath, interface, method);
-    message.setArguments(arguments);
-    return clientBus().call(message, QDBus::BlockWithGui);
-}
-
-QVariant MediaSessionTest::property(const QString &interface, const QString &name, const QString &busName) const
-{
-    const QDBusMessage reply = call(propertiesInterface, QStringLiteral("Get"), {interface, name}, busName);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) {
-        qWarning() << "Get" << interface << name << "failed:" << reply.errorMessage();
-        return {};
-    }
-    return plain(reply.arguments().constFirst());
+    QVERIFY(!client().nameOnBus(busName));
+    QVERIFY(!client().nameOnBus(instanceName()));
 }
 
 void MediaSessionTest::roundTripThroughService() const
 {
-    call(propertiesInterface, QStringLiteral("Get"), {playerInterface, QStringLiteral("PlaybackStatus")});
+    client().call(propertiesInterface, QStringLiteral("Get"), {playerInterface, QStringLiteral("PlaybackStatus")});
     QCoreApplication::processEvents();
 }
 
 void MediaSessionTest::roundTripThroughBus() const
 {
-    nameOnBus(wellKnownName);
+    client().nameOnBus(busName);
     QCoreApplication::processEvents();
 }
 
@@ -276,15 +229,15 @@ void MediaSessionTest::nameComesAndGoesWithTheSession()
     QVERIFY(session.start(kairali()));
     session.setPlaying(true);
     QVERIFY(session.isActive());
-    QCOMPARE(session.busName(), wellKnownName);
-    QVERIFY(nameOnBus(wellKnownName));
+    QCOMPARE(session.busName(), busName);
+    QVERIFY(client().nameOnBus(busName));
 
     // What a command-line client sees.
     QProcess dbusSend;
     QSignalSpy finished(&dbusSend, &QProcess::finished);
     dbusSend.start(QStringLiteral("dbus-send"),
                    {QStringLiteral("--bus=") + m_busAddress, QStringLiteral("--print-reply"),
-                    QStringLiteral("--dest=") + wellKnownName, objectPath, propertiesInterface + QStringLiteral(".GetAll"),
+                    QStringLiteral("--dest=") + busName, objectPath, propertiesInterface + QStringLiteral(".GetAll"),
                     QStringLiteral("string:") + playerInterface});
     QVERIFY2(finished.wait(20000), "dbus-send did not finish");
     const QString printed = QString::fromUtf8(dbusSend.readAllStandardOutput());
@@ -295,13 +248,13 @@ void MediaSessionTest::nameComesAndGoesWithTheSession()
     session.stop();
     QVERIFY(!session.isActive());
     QVERIFY(session.busName().isEmpty());
-    QVERIFY(!nameOnBus(wellKnownName));
-    QCOMPARE(call(rootInterface, QStringLiteral("Raise")).type(), QDBusMessage::ErrorMessage);
+    QVERIFY(!client().nameOnBus(busName));
+    QCOMPARE(client().call(rootInterface, QStringLiteral("Raise")).type(), QDBusMessage::ErrorMessage);
 
     // And again, as when the next player page opens later.
     QVERIFY(session.start(asianet()));
-    QVERIFY(nameOnBus(wellKnownName));
-    QCOMPARE(metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Asianet"));
+    QVERIFY(client().nameOnBus(busName));
+    QCOMPARE(client().metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Asianet"));
 }
 
 void MediaSessionTest::takesAFreeName_data()
@@ -309,9 +262,9 @@ void MediaSessionTest::takesAFreeName_data()
     QTest::addColumn<QStringList>("takenNames");
     QTest::addColumn<QString>("expectedName"); // empty: start() fails
 
-    QTest::newRow("its own name") << QStringList{} << wellKnownName;
-    QTest::newRow("another player holds the name") << QStringList{wellKnownName} << instanceName();
-    QTest::newRow("both names held") << QStringList{wellKnownName, instanceName()} << QString();
+    QTest::newRow("its own name") << QStringList{} << busName;
+    QTest::newRow("another player holds the name") << QStringList{busName} << instanceName();
+    QTest::newRow("both names held") << QStringList{busName, instanceName()} << QString();
 }
 
 void MediaSessionTest::takesAFreeName()
@@ -335,7 +288,7 @@ void MediaSessionTest::takesAFreeName()
         return;
     }
     QVERIFY(console.lines().isEmpty());
-    QCOMPARE(property(rootInterface, QStringLiteral("Identity"), expectedName).toString(), QStringLiteral("Telvora"));
+    QCOMPARE(client().property(rootInterface, QStringLiteral("Identity"), expectedName).toString(), QStringLiteral("Telvora"));
 }
 
 void MediaSessionTest::describesThePlayer_data()
@@ -372,7 +325,7 @@ void MediaSessionTest::describesThePlayer()
 
     MediaSession session(serviceBus());
     QVERIFY(session.start(kairali()));
-    const QVariant value = property(interface, name);
+    const QVariant value = client().property(interface, name);
     QCOMPARE(value.metaType(), expected.metaType());
     QCOMPARE(value, expected);
 }
@@ -407,10 +360,10 @@ void MediaSessionTest::showsTheChannel()
     MediaSession session(serviceBus());
     QVERIFY(session.start(info));
     // Desktop widgets read everything at once.
-    const QDBusMessage reply = call(propertiesInterface, QStringLiteral("GetAll"), {playerInterface});
+    const QDBusMessage reply = client().call(propertiesInterface, QStringLiteral("GetAll"), {playerInterface});
     QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
-    const QVariantMap all = plain(reply.arguments().value(0)).toMap();
-    const QVariantMap metadata = plain(all.value(QStringLiteral("Metadata"))).toMap();
+    const QVariantMap all = plainValue(reply.arguments().value(0)).toMap();
+    const QVariantMap metadata = plainValue(all.value(QStringLiteral("Metadata"))).toMap();
 
     QCOMPARE(metadata.value(QStringLiteral("xesam:title")).toString(), info.title);
     QCOMPARE(metadata.value(QStringLiteral("mpris:artUrl")).toString(), artUrl);
@@ -428,7 +381,7 @@ void MediaSessionTest::announcesStatusAndChannelChanges()
     QVERIFY(session.start(kairali()));
     roundTripThroughService();
     m_heard->clear();
-    const QVariant firstTrack = metadata().value(QStringLiteral("mpris:trackid"));
+    const QVariant firstTrack = client().metadata().value(QStringLiteral("mpris:trackid"));
 
     session.setPlaying(true);
     session.setPlaying(true); // no change, nothing sent
@@ -448,8 +401,8 @@ void MediaSessionTest::announcesStatusAndChannelChanges()
     const QVariantMap announced = m_heard->changes.last().value(QStringLiteral("Metadata")).toMap();
     QCOMPARE(announced.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Asianet"));
     QVERIFY(announced.value(QStringLiteral("mpris:trackid")) != firstTrack);
-    QCOMPARE(announced, metadata());
-    QCOMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+    QCOMPARE(announced, client().metadata());
+    QCOMPARE(client().playbackStatus(), QStringLiteral("Playing"));
 }
 
 void MediaSessionTest::forwardsTheDesktopsRequests_data()
@@ -489,7 +442,7 @@ void MediaSessionTest::forwardsTheDesktopsRequests()
     QVERIFY(session.start(kairali()));
     RequestSpies requests(&session);
 
-    const QDBusMessage reply = call(interface, method, arguments);
+    const QDBusMessage reply = client().call(interface, method, arguments);
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     QCOMPARE(requests.emitted(), expected);
 }
@@ -505,14 +458,14 @@ void MediaSessionTest::nextPageKeepsItsControlsWhenThePreviousCloses()
     MediaSession opening(serviceBus());
     RequestSpies openingRequests(&opening);
     QVERIFY(opening.start(asianet()));
-    QCOMPARE(metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Asianet"));
-    QCOMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+    QCOMPARE(client().metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Asianet"));
+    QCOMPARE(client().playbackStatus(), QStringLiteral("Stopped"));
     closing.reset();
 
     QVERIFY(opening.isActive());
-    QVERIFY(nameOnBus(wellKnownName));
-    QCOMPARE(metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Asianet"));
-    QCOMPARE(call(playerInterface, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
+    QVERIFY(client().nameOnBus(busName));
+    QCOMPARE(client().metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Asianet"));
+    QCOMPARE(client().call(playerInterface, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
     QCOMPARE(openingRequests.emitted(), QStringList{"playPauseRequested"});
     QCOMPARE(closingRequests.emitted(), QStringList{});
 
@@ -537,17 +490,17 @@ void MediaSessionTest::pageBelowTakesOverWhenTheTopPageCloses()
         QVERIFY(top.start(asianet()));
         // The page below keeps reporting; the desktop goes on showing the top page.
         below.setPlaying(false);
-        QCOMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Stopped"));
+        QCOMPARE(client().playbackStatus(), QStringLiteral("Stopped"));
     }
-    QVERIFY(nameOnBus(wellKnownName));
-    QCOMPARE(metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Kairali News"));
-    QCOMPARE(property(playerInterface, QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
+    QVERIFY(client().nameOnBus(busName));
+    QCOMPARE(client().metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Kairali News"));
+    QCOMPARE(client().playbackStatus(), QStringLiteral("Paused"));
     roundTripThroughService();
     QCOMPARE(m_heard->changes.size(), 2); // to the top page, back to the page below
     QCOMPARE(m_heard->changes.last().value(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Paused"));
-    QCOMPARE(m_heard->changes.last().value(QStringLiteral("Metadata")).toMap(), metadata());
+    QCOMPARE(m_heard->changes.last().value(QStringLiteral("Metadata")).toMap(), client().metadata());
 
-    QCOMPARE(call(playerInterface, QStringLiteral("Play")).type(), QDBusMessage::ReplyMessage);
+    QCOMPARE(client().call(playerInterface, QStringLiteral("Play")).type(), QDBusMessage::ReplyMessage);
     QCOMPARE(belowRequests.emitted(), QStringList{"playRequested"});
 }
 
@@ -558,10 +511,10 @@ void MediaSessionTest::stopRequestThatClosesThePage()
     QVERIFY(session.start(kairali()));
     connect(&session, &MediaSession::stopRequested, &session, &MediaSession::stop);
 
-    const QDBusMessage reply = call(playerInterface, QStringLiteral("Stop"));
+    const QDBusMessage reply = client().call(playerInterface, QStringLiteral("Stop"));
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     QVERIFY(!session.isActive());
-    QVERIFY(!nameOnBus(wellKnownName));
+    QVERIFY(!client().nameOnBus(busName));
 }
 
 void MediaSessionTest::withoutABusStartFailsQuietly()

@@ -8,7 +8,6 @@
 #include "ui/utils/ui_binding.h"
 
 #include <QJSValue>
-#include <QQmlComponent>
 #include <QtTest>
 
 using namespace telvora;
@@ -16,15 +15,10 @@ using namespace telvora;
 PagesFixture::PagesFixture()
 {
     prepareUiBinding();
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    m_engine = std::make_unique<QQmlEngine>();
-    m_window = std::make_unique<QQuickWindow>();
-    m_window->resize(800, 600);
-    m_window->setColor(QColor(0xFF0F0F0F));
-    QQmlComponent component(m_engine.get());
+    m_window = std::make_unique<QmlRootWindow>(QSize(800, 600), QColor(0xFF0F0F0F));
     // The application's root with its page mapping and shortcuts, its splash
     // replaced at once by a stand-in for the home page that holds one tab body.
-    component.setData(R"(
+    m_root = m_window->load(R"(
         import QtQuick
         import QtQuick.Controls
         import Telvora
@@ -48,36 +42,26 @@ PagesFixture::PagesFixture()
                 pages.replace(null, homeStandIn, {}, StackView.Immediate)
                 splash.destroy()
             }
-        })", QUrl());
-    m_root = qobject_cast<QQuickItem *>(component.create());
-    if (!m_root) {
-        qWarning() << component.errorString();
+        })");
+    if (!m_root)
         return;
-    }
-    m_root->setParentItem(m_window->contentItem());
     // The root fills the window, as the application's root does.
-    const auto fillWindow = [this] { m_root->setSize(m_window->size()); };
-    QObject::connect(m_window.get(), &QWindow::widthChanged, m_root, fillWindow);
-    QObject::connect(m_window.get(), &QWindow::heightChanged, m_root, fillWindow);
-    fillWindow();
+    const auto fillWindow = [this] { m_root->setSize(window()->size()); };
+    QObject::connect(window(), &QWindow::widthChanged, m_root, fillWindow);
+    QObject::connect(window(), &QWindow::heightChanged, m_root, fillWindow);
     m_stack = m_root->findChild<QQuickItem *>(QStringLiteral("pageStack"));
     m_home = currentPage();
 }
 
-PagesFixture::~PagesFixture()
-{
-    delete m_root;
-    m_window.reset();
-    m_engine.reset();
-}
+PagesFixture::~PagesFixture() = default;
 
 bool PagesFixture::show()
 {
     if (!m_stack)
         return false;
-    m_window->show();
-    m_window->requestActivate();
-    return QTest::qWaitForWindowExposed(m_window.get());
+    window()->show();
+    window()->requestActivate();
+    return QTest::qWaitForWindowExposed(window());
 }
 
 void PagesFixture::servePlaylist(const QByteArray &playlist, int delayMs)
@@ -97,7 +81,7 @@ bool PagesFixture::load(const QByteArray &playlist)
 
 AppProvider *PagesFixture::provider() const
 {
-    return ProviderLayer::of(m_engine.get())->appProvider();
+    return ProviderLayer::of(m_window->engine())->appProvider();
 }
 
 QQuickItem *PagesFixture::currentPage() const

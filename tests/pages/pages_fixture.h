@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loopback_catalogue.h"
+#include "qml_root_window.h"
 
 #include "ui/navigation/navigator.h"
 
@@ -32,7 +33,7 @@ public:
     void servePlaylist(const QByteArray &playlist, int delayMs = 0);
 
     telvora::AppProvider *provider() const;
-    QQuickWindow *window() const { return m_window.get(); }
+    QQuickWindow *window() const { return m_window->window(); }
     QQuickItem *stack() const { return m_stack; }
     QQuickItem *home() const { return m_home; }
     QQuickItem *currentPage() const;
@@ -53,8 +54,7 @@ public:
     LoopbackCatalogue catalogue;
 
 private:
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QmlRootWindow> m_window;
     QQuickItem *m_root = nullptr;
     QQuickItem *m_stack = nullptr;
     QQuickItem *m_home = nullptr;

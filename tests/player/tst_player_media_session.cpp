@@ -1,26 +1,16 @@
-#include "fake_player_backend.h"
+#include "mpris_client.h"
+#include "page_policy_cases.h"
 #include "private_session_bus.h"
 
-#include "catalogue/models/channel_model.h"
-#include "platform/keep_awake.h"
 #include "ui/screens/desktop_player_screen_state.h"
 #include "ui/screens/player_screen_state.h"
 
-#include <QDBusArgument>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusMetaType>
-#include <QDBusVariant>
 #include <QtTest>
 
 using namespace telvora;
+using namespace mpris;
 
 namespace {
-
-const QString busName = QStringLiteral("org.mpris.MediaPlayer2.telvora");
-const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
-const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 
 const QString live = QStringLiteral("http://127.0.0.1:1/live.m3u8");
 const QString dead = QStringLiteral("http://127.0.0.1:1/dead.m3u8");
@@ -43,10 +33,7 @@ class EnginePage final : public Page {
 public:
     void open(const Channel &channel, std::shared_ptr<FakePlayerFactory> factory) override
     {
-        m_state.setChannel(channel);
-        m_state.setPlayerFactory(std::move(factory));
-        m_state.setWait(m_wait.function());
-        m_state.init();
+        pagepolicy::startPage(m_state, channel, std::move(factory), &m_wait);
         while (m_wait.isWaiting())
             m_wait.elapse();
     }
@@ -61,9 +48,7 @@ class StandardPage final : public Page {
 public:
     void open(const Channel &channel, std::shared_ptr<FakePlayerFactory> factory) override
     {
-        m_state.setChannel(channel);
-        m_state.setPlayerFactory(std::move(factory));
-        m_state.init();
+        pagepolicy::startPage(m_state, channel, std::move(factory));
     }
     void close() override { m_state.dispose(); }
 
@@ -85,31 +70,8 @@ class PlayerMediaSessionTest : public QObject {
 
     std::unique_ptr<PrivateSessionBus> bus;
 
-    QDBusConnection client() const { return QDBusConnection(QStringLiteral("client")); }
-
-    bool nameOnBus() const { return client().interface()->isServiceRegistered(busName).value(); }
-
-    QDBusMessage call(const QString &interface, const QString &method, const QVariantList &arguments = {}) const
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(busName, objectPath, interface, method);
-        message.setArguments(arguments);
-        return client().call(message, QDBus::BlockWithGui);
-    }
-
-    QVariant property(const QString &name) const
-    {
-        const QDBusMessage reply = call(propertiesInterface, QStringLiteral("Get"), {playerInterface, name});
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return {};
-        return reply.arguments().constFirst().value<QDBusVariant>().variant();
-    }
-
-    QString status() const { return property(QStringLiteral("PlaybackStatus")).toString(); }
-
-    QVariantMap metadata() const
-    {
-        return qdbus_cast<QVariantMap>(property(QStringLiteral("Metadata")).value<QDBusArgument>());
-    }
+    // A desktop client of the controls, on its own connection to the bus.
+    Client client() const { return Client(QDBusConnection(QStringLiteral("client"))); }
 
 private slots:
     void initTestCase()
@@ -121,11 +83,7 @@ private slots:
         QVERIFY(bus->connect(QStringLiteral("client")).isConnected());
     }
 
-    void cleanup()
-    {
-        while (KeepAwake::holders() > 0)
-            KeepAwake::disable();
-    }
+    void cleanup() { pagepolicy::releaseKeepAwake(); }
 
     void cleanupTestCase()
     {
@@ -146,12 +104,12 @@ private slots:
         QFETCH(PageMaker, makePage);
         auto factory = std::make_shared<FakePlayerFactory>();
         std::unique_ptr<Page> page = makePage();
-        QVERIFY(!nameOnBus());
+        QVERIFY(!client().nameOnBus());
 
         page->open(channelAt(live), factory);
-        QVERIFY(nameOnBus());
-        QTRY_COMPARE(status(), QStringLiteral("Playing"));
-        const QVariantMap shown = metadata();
+        QVERIFY(client().nameOnBus());
+        QTRY_COMPARE(client().playbackStatus(), QStringLiteral("Playing"));
+        const QVariantMap shown = client().metadata();
         QCOMPARE(shown.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Live News"));
         QCOMPARE(shown.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{QStringLiteral("News")});
         QCOMPARE(shown.value(QStringLiteral("mpris:artUrl")).toString(), QStringLiteral("http://127.0.0.1:1/news.png"));
@@ -159,26 +117,26 @@ private slots:
         // The media keys reach the page's player, and the widget follows it.
         FakePlayerBackend *player = factory->last();
         QVERIFY(player);
-        QCOMPARE(call(playerInterface, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(client().call(playerInterface, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
         QTRY_VERIFY(player->isPaused());
-        QTRY_COMPARE(status(), QStringLiteral("Paused"));
-        call(playerInterface, QStringLiteral("Play"));
+        QTRY_COMPARE(client().playbackStatus(), QStringLiteral("Paused"));
+        client().call(playerInterface, QStringLiteral("Play"));
         QTRY_VERIFY(!player->isPaused());
-        QTRY_COMPARE(status(), QStringLiteral("Playing"));
+        QTRY_COMPARE(client().playbackStatus(), QStringLiteral("Playing"));
         // The page's own controls pause the same player: the widget follows.
         player->setPaused(true);
-        QTRY_COMPARE(status(), QStringLiteral("Paused"));
-        call(playerInterface, QStringLiteral("PlayPause"));
+        QTRY_COMPARE(client().playbackStatus(), QStringLiteral("Paused"));
+        client().call(playerInterface, QStringLiteral("PlayPause"));
         QTRY_VERIFY(!player->isPaused());
         // A live stream is not stopped and restarted: Stop pauses it.
-        call(playerInterface, QStringLiteral("Stop"));
+        client().call(playerInterface, QStringLiteral("Stop"));
         QTRY_VERIFY(player->isPaused());
 
         page->close();
-        QTRY_VERIFY(!nameOnBus());
+        QTRY_VERIFY(!client().nameOnBus());
         // A player of a closed page no longer reaches the widget.
         player->setPaused(false);
-        QVERIFY(!nameOnBus());
+        QVERIFY(!client().nameOnBus());
     }
 
     void aFailedChannelShowsStopped_data() { pages_data(); }
@@ -190,13 +148,13 @@ private slots:
         std::unique_ptr<Page> page = makePage();
 
         page->open(channelAt(dead), factory);
-        QVERIFY(nameOnBus());
-        QCOMPARE(status(), QStringLiteral("Stopped"));
+        QVERIFY(client().nameOnBus());
+        QCOMPARE(client().playbackStatus(), QStringLiteral("Stopped"));
         // Nothing plays: the keys change nothing.
-        call(playerInterface, QStringLiteral("PlayPause"));
-        QCOMPARE(status(), QStringLiteral("Stopped"));
+        client().call(playerInterface, QStringLiteral("PlayPause"));
+        QCOMPARE(client().playbackStatus(), QStringLiteral("Stopped"));
         page.reset(); // a page that ends without closing first still leaves nothing
-        QTRY_VERIFY(!nameOnBus());
+        QTRY_VERIFY(!client().nameOnBus());
     }
 };
 

@@ -1,26 +1,21 @@
 #include "console_capture.h"
-#include "fake_player_backend.h"
+#include "page_policy_cases.h"
 
-#include "catalogue/models/channel_model.h"
-#include "platform/keep_awake.h"
 #include "ui/screens/desktop_player_screen_state.h"
 
 #include <QtTest>
 
 using namespace telvora;
+using namespace pagepolicy;
 using namespace std::chrono_literals;
 using View = DesktopPlayerScreenState::View;
 using Step = PlayerScript::Step;
 
 namespace {
 
-const QString primary = QStringLiteral("http://127.0.0.1:1/primary.m3u8");
-const QString fallback = QStringLiteral("http://127.0.0.1:1/fallback.m3u8");
-const QString name = QStringLiteral("News One");
-
 QString startLine(const QString &address)
 {
-    return QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(name, address);
+    return QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(channelName, address);
 }
 
 QString errorLine(const QString &error)
@@ -29,47 +24,8 @@ QString errorLine(const QString &error)
 }
 
 const QString fallbackLine = QStringLiteral("Primary URL failed on desktop player, attempting fallback...");
-const QString released = QStringLiteral("the player has been released");
-
-// How the players of one address end.
-enum class Outcome { Plays, CannotStart, FailsAtProperty, FailsAtOpen, FailsAtPlay };
-
-PlayerScript scriptFor(Outcome outcome, const QString &message)
-{
-    switch (outcome) {
-    case Outcome::Plays:
-        return {};
-    case Outcome::CannotStart:
-        return {Step::Create, message};
-    case Outcome::FailsAtProperty:
-        return {Step::SetProperty, message};
-    case Outcome::FailsAtOpen:
-        return {Step::Open, message};
-    case Outcome::FailsAtPlay:
-        return {Step::Play, message};
-    }
-    return {};
-}
-
-Channel channel(bool withFallback)
-{
-    return Channel(QStringLiteral("news"), name, QString(), primary,
-                   withFallback ? std::optional<QStringView>(fallback) : std::nullopt, QStringLiteral("News"));
-}
-
-// When the page is closed: never, during the n-th attempt's wait or open
-// ("wait 1", "open 2"), or once the attempts are over ("end").
-struct Closing {
-    QString moment;
-    bool duringWait(int attempt) const { return moment == QStringLiteral("wait %1").arg(attempt); }
-    bool duringOpen(int attempt) const { return moment == QStringLiteral("open %1").arg(attempt); }
-    bool atTheEnd() const { return moment == QLatin1String("end"); }
-};
 
 } // namespace
-
-Q_DECLARE_METATYPE(Outcome)
-Q_DECLARE_METATYPE(std::optional<Outcome>)
 
 // The engine player page's policy over a fake player: its attempts, the
 // single fallback, the 250 ms wait before each attempt, the page closed at
@@ -78,22 +34,12 @@ class PlayerPagePolicyTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        // A failed case must not leave keep-awake switched on for the next.
-        while (KeepAwake::holders() > 0)
-            KeepAwake::disable();
-    }
+    // A failed case must not leave keep-awake switched on for the next.
+    void cleanup() { releaseKeepAwake(); }
 
     void attemptsFallbackAndClosing_data()
     {
-        QTest::addColumn<Outcome>("primaryOutcome");
-        QTest::addColumn<std::optional<Outcome>>("fallbackOutcome"); // none: no fallback address
-        QTest::addColumn<QString>("closing");
-        QTest::addColumn<View>("view");
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<int>("created");
-        QTest::addColumn<int>("releasedBeforeTheEnd");
+        addAttemptColumns<View>();
         QTest::addColumn<bool>("keptAwake");
 
         const auto none = std::optional<Outcome>();
@@ -129,33 +75,18 @@ private slots:
 
     void attemptsFallbackAndClosing()
     {
-        QFETCH(Outcome, primaryOutcome);
-        QFETCH(std::optional<Outcome>, fallbackOutcome);
-        QFETCH(QString, closing);
-        QFETCH(View, view);
-        QFETCH(QStringList, lines);
-        QFETCH(int, created);
-        QFETCH(int, releasedBeforeTheEnd);
+        const auto row = AttemptRow<View>::fetch();
         QFETCH(bool, keptAwake);
-        const Closing close{closing};
+        const Closing &close = row.closing;
 
-        auto factory = std::make_shared<FakePlayerFactory>();
-        factory->scripts.insert(primary, scriptFor(primaryOutcome, QStringLiteral("primary refused")));
-        if (fallbackOutcome)
-            factory->scripts.insert(fallback, scriptFor(*fallbackOutcome, QStringLiteral("fallback refused")));
-        const int closingAttempt = close.duringOpen(1) ? 1 : close.duringOpen(2) ? 2 : 0;
-        if (closingAttempt > 0)
-            factory->scripts[closingAttempt == 1 ? primary : fallback].holdOpen = true;
+        const std::shared_ptr<FakePlayerFactory> factory = scriptedFactory(row.primaryOutcome, row.fallbackOutcome, close);
         FakeWait wait;
 
         ConsoleCapture console;
         auto state = std::make_unique<DesktopPlayerScreenState>();
-        state->setChannel(channel(fallbackOutcome.has_value()));
-        state->setPlayerFactory(factory);
-        state->setWait(wait.function());
         QSignalSpy errorShown(state.get(), &DesktopPlayerScreenState::hasErrorChanged);
 
-        state->init();
+        startPage(*state, newsChannel(row.fallbackOutcome.has_value()), factory, &wait);
         QCOMPARE(KeepAwake::holders(), 1);
         QCOMPARE(state->view(), View::Loading);
 
@@ -173,23 +104,17 @@ private slots:
                 state->dispose();
             }
         }
-        if (close.atTheEnd())
-            state->dispose();
-
-        QCOMPARE(state->view(), view);
-        QCOMPARE(console.lines(), lines);
-        QCOMPARE(int(factory->players.size()), created);
-        QCOMPARE(factory->releasedCount(), releasedBeforeTheEnd);
+        endAttempts(row, *state, console, *factory, errorShown);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(KeepAwake::holders() > 0, keptAwake);
-        // During a fallback the page stays in Loading: the error view shows at most once.
-        QCOMPARE(errorShown.count(), view == View::Error ? 1 : 0);
         for (const auto &player : factory->players)
             QCOMPARE(player->operations.value(0), QStringLiteral("hwdec=auto"));
 
         // However it ended, closing the page leaves no player and lets the display sleep.
         state->dispose();
         state.reset();
-        QCOMPARE(factory->releasedCount(), created);
+        QCOMPARE(factory->releasedCount(), row.created);
         QCOMPARE(KeepAwake::holders(), 0);
         QVERIFY(!wait.isWaiting());
     }
@@ -198,16 +123,12 @@ private slots:
     // it waits, and starts again from the primary address.
     void retryStartsAgainFromThePrimary()
     {
-        auto factory = std::make_shared<FakePlayerFactory>();
-        factory->scripts.insert(primary, {Step::Open, QStringLiteral("primary refused")});
-        factory->scripts.insert(fallback, {Step::Open, QStringLiteral("fallback refused")});
+        // Both addresses refused.
+        const std::shared_ptr<FakePlayerFactory> factory = scriptedFactory(Outcome::FailsAtOpen, Outcome::FailsAtOpen, Closing{});
         FakeWait wait;
         ConsoleCapture console;
         DesktopPlayerScreenState state;
-        state.setChannel(channel(true));
-        state.setPlayerFactory(factory);
-        state.setWait(wait.function());
-        state.init();
+        startPage(state, newsChannel(true), factory, &wait);
         wait.elapse();
         wait.elapse();
         QCOMPARE(state.view(), View::Error);
@@ -237,10 +158,7 @@ private slots:
         FakeWait wait;
         ConsoleCapture console;
         DesktopPlayerScreenState state;
-        state.setChannel(channel(true));
-        state.setPlayerFactory(factory);
-        state.setWait(wait.function());
-        state.init();
+        startPage(state, newsChannel(true), factory, &wait);
         wait.elapse();
         QVERIFY(wait.isWaiting()); // the fallback's wait: the release failed, the attempt went on
         QVERIFY(!state.isPlayerCreated());

@@ -1,9 +1,7 @@
 #include "console_capture.h"
-#include "fake_player_backend.h"
+#include "page_policy_cases.h"
 
-#include "catalogue/models/channel_model.h"
 #include "engine/qt_media_player_backend.h"
-#include "platform/keep_awake.h"
 #include "platform/platform_facilities.h"
 #include "platform/platform_video_player.h"
 #include "ui/screens/player_screen_state.h"
@@ -11,13 +9,11 @@
 #include <QtTest>
 
 using namespace telvora;
+using namespace pagepolicy;
 using View = PlayerScreenState::View;
 using Step = PlayerScript::Step;
 
 namespace {
-
-const QString primary = QStringLiteral("http://127.0.0.1:1/primary.m3u8");
-const QString fallback = QStringLiteral("http://127.0.0.1:1/fallback.m3u8");
 
 QString errorLine(const QString &error)
 {
@@ -25,37 +21,9 @@ QString errorLine(const QString &error)
 }
 
 const QString fallbackLine = QStringLiteral("Primary URL failed, attempting fallback...");
-const QString released = QStringLiteral("the player has been released");
-
-// How the players of one address end. A player that fails to start playing
-// has been opened: that is a failure while playing, not of the attempt.
-enum class Outcome { Plays, CannotStart, FailsAtOpen, FailsAtPlay };
-
-PlayerScript scriptFor(Outcome outcome, const QString &message)
-{
-    switch (outcome) {
-    case Outcome::Plays:
-        return {};
-    case Outcome::CannotStart:
-        return {Step::Create, message};
-    case Outcome::FailsAtOpen:
-        return {Step::Open, message};
-    case Outcome::FailsAtPlay:
-        return {Step::Play, message};
-    }
-    return {};
-}
-
-Channel channel(bool withFallback, const QString &address = primary)
-{
-    return Channel(QStringLiteral("news"), QStringLiteral("News One"), QString(), address,
-                   withFallback ? std::optional<QStringView>(fallback) : std::nullopt, QStringLiteral("News"));
-}
 
 } // namespace
 
-Q_DECLARE_METATYPE(Outcome)
-Q_DECLARE_METATYPE(std::optional<Outcome>)
 Q_DECLARE_METATYPE(telvora::FormatHint)
 
 // The standard player page's policy over a fake player: the format hint,
@@ -66,11 +34,7 @@ class StandardPlayerPolicyTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
-    {
-        while (KeepAwake::holders() > 0)
-            KeepAwake::disable();
-    }
+    void cleanup() { releaseKeepAwake(); }
 
     void formatHint_data()
     {
@@ -96,9 +60,7 @@ private slots:
 
         auto factory = std::make_shared<FakePlayerFactory>();
         PlayerScreenState state;
-        state.setChannel(channel(false, address));
-        state.setPlayerFactory(factory);
-        state.init();
+        startPage(state, newsChannel(false, address), factory);
         QCOMPARE(factory->players.size(), size_t(1));
         QCOMPARE(factory->last()->source().address, address);
         QCOMPARE(factory->last()->source().hint, hint);
@@ -106,13 +68,7 @@ private slots:
 
     void attemptsFallbackAndClosing_data()
     {
-        QTest::addColumn<Outcome>("primaryOutcome");
-        QTest::addColumn<std::optional<Outcome>>("fallbackOutcome"); // none: no fallback address
-        QTest::addColumn<QString>("closing"); // never, "open 1", "open 2" or "end"
-        QTest::addColumn<View>("view");
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<int>("created");
-        QTest::addColumn<int>("releasedBeforeTheEnd");
+        addAttemptColumns<View>(); // closing: never, "open 1", "open 2" or "end"
         QTest::addColumn<QString>("overlayError");
         QTest::addColumn<int>("controllersMade");
 
@@ -132,6 +88,8 @@ private slots:
         QTest::newRow("open fails, fallback plays") << Outcome::FailsAtOpen << plays << "never" << View::Overlay << failedOver << 2 << 1 << noError << 1;
         QTest::newRow("cannot start, fallback plays") << Outcome::CannotStart << plays << "never" << View::Overlay << failedOver << 1 << 0 << noError << 1;
         QTest::newRow("open fails, fallback fails") << Outcome::FailsAtOpen << fails << "never" << View::Error << failedOver + QStringList{errorLine(f)} << 2 << 1 << noError << 0;
+        // A player that fails to start playing has been opened: that is a
+        // failure while playing, not of the attempt.
         QTest::newRow("fails once playing: shown in the overlay, no fallback") << Outcome::FailsAtPlay << plays << "never" << View::Overlay << QStringList() << 1 << 0 << p << 1;
         // Closed while an attempt opens its stream.
         QTest::newRow("closed while opening, no fallback tried") << Outcome::Plays << plays << "open 1" << View::Loading << QStringList{errorLine(released)} << 1 << 1 << noError << 0;
@@ -144,29 +102,15 @@ private slots:
 
     void attemptsFallbackAndClosing()
     {
-        QFETCH(Outcome, primaryOutcome);
-        QFETCH(std::optional<Outcome>, fallbackOutcome);
-        QFETCH(QString, closing);
-        QFETCH(View, view);
-        QFETCH(QStringList, lines);
-        QFETCH(int, created);
-        QFETCH(int, releasedBeforeTheEnd);
+        const auto row = AttemptRow<View>::fetch();
         QFETCH(QString, overlayError);
         QFETCH(int, controllersMade);
+        const Closing &close = row.closing;
 
-        auto factory = std::make_shared<FakePlayerFactory>();
-        factory->scripts.insert(primary, scriptFor(primaryOutcome, QStringLiteral("primary refused")));
-        if (fallbackOutcome)
-            factory->scripts.insert(fallback, scriptFor(*fallbackOutcome, QStringLiteral("fallback refused")));
-        if (closing == QLatin1String("open 1"))
-            factory->scripts[primary].holdOpen = true;
-        if (closing == QLatin1String("open 2"))
-            factory->scripts[fallback].holdOpen = true;
+        const std::shared_ptr<FakePlayerFactory> factory = scriptedFactory(row.primaryOutcome, row.fallbackOutcome, close);
 
         ConsoleCapture console;
         auto state = std::make_unique<PlayerScreenState>();
-        state->setChannel(channel(fallbackOutcome.has_value()));
-        state->setPlayerFactory(factory);
         QSignalSpy errorShown(state.get(), &PlayerScreenState::hasErrorChanged);
         int controllers = 0;
         connect(state.get(), &PlayerScreenState::overlayControllerChanged, this, [&] {
@@ -175,22 +119,16 @@ private slots:
 
         // Every attempt runs without a pause: with players that answer at
         // once, the page has reached its end when init() returns.
-        state->init();
+        startPage(*state, newsChannel(row.fallbackOutcome.has_value()), factory);
         QCOMPARE(KeepAwake::holders(), 1);
-        if (closing.startsWith(QLatin1String("open"))) {
+        if (close.duringOpen(1) || close.duringOpen(2)) {
             QVERIFY(factory->last() && factory->last()->heldOpen.isHeld());
             state->dispose();
         }
-        if (closing == QLatin1String("end"))
-            state->dispose();
-
-        QCOMPARE(state->view(), view);
-        QCOMPARE(console.lines(), lines);
-        QCOMPARE(int(factory->players.size()), created);
-        QCOMPARE(factory->releasedCount(), releasedBeforeTheEnd);
-        QCOMPARE(KeepAwake::holders() > 0, closing == QLatin1String("never"));
-        // During a fallback the page stays in Loading: the error view shows at most once.
-        QCOMPARE(errorShown.count(), view == View::Error ? 1 : 0);
+        endAttempts(row, *state, console, *factory, errorShown);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(KeepAwake::holders() > 0, close.never());
         // An overlay controller is made only for an opened player of a page still open, once.
         QCOMPARE(controllers, controllersMade);
         if (PlayerOverlayController *controller = state->overlayController()) {
@@ -204,7 +142,7 @@ private slots:
         state->dispose();
         QVERIFY(!state->overlayController());
         state.reset();
-        QCOMPARE(factory->releasedCount(), created);
+        QCOMPARE(factory->releasedCount(), row.created);
         QCOMPARE(KeepAwake::holders(), 0);
     }
 
@@ -212,14 +150,11 @@ private slots:
     // starts again from the primary address without a pause.
     void retryStartsAgainFromThePrimary()
     {
-        auto factory = std::make_shared<FakePlayerFactory>();
-        factory->scripts.insert(primary, {Step::Open, QStringLiteral("primary refused")});
-        factory->scripts.insert(fallback, {Step::Open, QStringLiteral("fallback refused")});
+        // Both addresses refused.
+        const std::shared_ptr<FakePlayerFactory> factory = scriptedFactory(Outcome::FailsAtOpen, Outcome::FailsAtOpen, Closing{});
         ConsoleCapture console;
         PlayerScreenState state;
-        state.setChannel(channel(true));
-        state.setPlayerFactory(factory);
-        state.init();
+        startPage(state, newsChannel(true), factory);
         QCOMPARE(state.view(), View::Error);
         QCOMPARE(factory->players.size(), size_t(2));
         QVERIFY(!factory->players.at(1)->isReleased()); // held until Retry or the close

@@ -1,0 +1,171 @@
+#pragma once
+// What the tests of the player pages over fake players share: a channel with
+// a primary and a fallback address, how the players of each address end, when
+// the page is closed, a fake player factory scripted from those, and starting
+// a page's state over it. Both pages' states are driven the same way; only
+// what they show differs.
+
+#include "console_capture.h"
+#include "fake_player_backend.h"
+
+#include "catalogue/models/channel_model.h"
+#include "platform/keep_awake.h"
+
+#include <QSignalSpy>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+namespace pagepolicy {
+
+inline const QString primary = QStringLiteral("http://127.0.0.1:1/primary.m3u8");
+inline const QString fallback = QStringLiteral("http://127.0.0.1:1/fallback.m3u8");
+inline const QString channelName = QStringLiteral("News One");
+// What a player's failure says when the page was closed under it.
+inline const QString released = QStringLiteral("the player has been released");
+
+// "News One" in News at the address, with the fallback address or without one.
+inline telvora::Channel newsChannel(bool withFallback, const QString &address = primary)
+{
+    return telvora::Channel(QStringLiteral("news"), channelName, QString(), address,
+                            withFallback ? std::optional<QStringView>(fallback) : std::nullopt, QStringLiteral("News"));
+}
+
+// How the players of one address end.
+enum class Outcome { Plays, CannotStart, FailsAtProperty, FailsAtOpen, FailsAtPlay };
+
+inline PlayerScript scriptFor(Outcome outcome, const QString &message)
+{
+    using Step = PlayerScript::Step;
+    switch (outcome) {
+    case Outcome::Plays:
+        return {};
+    case Outcome::CannotStart:
+        return {Step::Create, message};
+    case Outcome::FailsAtProperty:
+        return {Step::SetProperty, message};
+    case Outcome::FailsAtOpen:
+        return {Step::Open, message};
+    case Outcome::FailsAtPlay:
+        return {Step::Play, message};
+    }
+    return {};
+}
+
+// When the page is closed: never, during the n-th attempt's wait or open
+// ("wait 1", "open 2"), or once the attempts are over ("end").
+struct Closing {
+    QString moment = QStringLiteral("never");
+    bool duringWait(int attempt) const { return moment == QStringLiteral("wait %1").arg(attempt); }
+    bool duringOpen(int attempt) const { return moment == QStringLiteral("open %1").arg(attempt); }
+    bool atTheEnd() const { return moment == QLatin1String("end"); }
+    bool never() const { return moment == QLatin1String("never"); }
+};
+
+// Players that end as the outcomes say, failing with "primary refused" and
+// "fallback refused" (no fallback outcome: the channel has no fallback); the
+// attempt that the page is closed in while it opens holds its open.
+inline std::shared_ptr<FakePlayerFactory> scriptedFactory(Outcome primaryOutcome, std::optional<Outcome> fallbackOutcome,
+                                                          const Closing &closing)
+{
+    auto factory = std::make_shared<FakePlayerFactory>();
+    factory->scripts.insert(primary, scriptFor(primaryOutcome, QStringLiteral("primary refused")));
+    if (fallbackOutcome)
+        factory->scripts.insert(fallback, scriptFor(*fallbackOutcome, QStringLiteral("fallback refused")));
+    if (closing.duringOpen(1))
+        factory->scripts[primary].holdOpen = true;
+    if (closing.duringOpen(2))
+        factory->scripts[fallback].holdOpen = true;
+    return factory;
+}
+
+// The columns both pages' tables of attempts begin with, in this order: how
+// the primary's and the fallback's players end (no fallback outcome: no
+// fallback address), when the page is closed, the view it shows at the end,
+// the lines it printed, the players it made and those it released before
+// the end. A page's own columns follow.
+template<typename View>
+void addAttemptColumns()
+{
+    QTest::addColumn<Outcome>("primaryOutcome");
+    QTest::addColumn<std::optional<Outcome>>("fallbackOutcome");
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<View>("view");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("created");
+    QTest::addColumn<int>("releasedBeforeTheEnd");
+}
+
+// The current row's value in a column, as QFETCH reads it.
+template<typename T>
+T fetchColumn(const char *name)
+{
+    return *static_cast<T *>(QTest::qData(name, qMetaTypeId<T>()));
+}
+
+// A row of those columns, read by the test function.
+template<typename View>
+struct AttemptRow {
+    Outcome primaryOutcome;
+    std::optional<Outcome> fallbackOutcome;
+    Closing closing;
+    View view;
+    QStringList lines;
+    int created;
+    int releasedBeforeTheEnd;
+
+    static AttemptRow fetch()
+    {
+        return {fetchColumn<Outcome>("primaryOutcome"), fetchColumn<std::optional<Outcome>>("fallbackOutcome"),
+                Closing{fetchColumn<QString>("closing")}, fetchColumn<View>("view"), fetchColumn<QStringList>("lines"),
+                fetchColumn<int>("created"), fetchColumn<int>("releasedBeforeTheEnd")};
+    }
+};
+
+// Gives the page its channel and players, and for a page that waits before
+// each attempt the test's wait, and starts it.
+template<typename State>
+void startPage(State &state, const telvora::Channel &channel, std::shared_ptr<FakePlayerFactory> factory,
+               FakeWait *wait = nullptr)
+{
+    state.setChannel(channel);
+    state.setPlayerFactory(std::move(factory));
+    if constexpr (requires(State &page, FakeWait &test) { page.setWait(test.function()); }) {
+        if (wait)
+            state.setWait(wait->function());
+    }
+    state.init();
+}
+
+// Ends a row's attempts: closes the page if the row closes it once they are
+// over, then checks what the page has done, closed or not: the view, the lines
+// printed, the players made and released; the error view has shown at most
+// once, since a page stays in Loading during its fallback. The test goes on
+// only if QTest::currentTestFailed() is false.
+template<typename State, typename View>
+void endAttempts(const AttemptRow<View> &row, State &state, const ConsoleCapture &console,
+                 const FakePlayerFactory &factory, const QSignalSpy &errorShown)
+{
+    if (row.closing.atTheEnd())
+        state.dispose();
+    QCOMPARE(state.view(), row.view);
+    QCOMPARE(console.lines(), row.lines);
+    QCOMPARE(int(factory.players.size()), row.created);
+    QCOMPARE(factory.releasedCount(), row.releasedBeforeTheEnd);
+    QCOMPARE(errorShown.count(), row.view == View::Error ? 1 : 0);
+}
+
+// Switches keep-awake off as often as a failed case left it on, so that the
+// next case starts with the display free to sleep.
+inline void releaseKeepAwake()
+{
+    while (telvora::KeepAwake::holders() > 0)
+        telvora::KeepAwake::disable();
+}
+
+} // namespace pagepolicy
+
+Q_DECLARE_METATYPE(pagepolicy::Outcome)
+Q_DECLARE_METATYPE(std::optional<pagepolicy::Outcome>)
