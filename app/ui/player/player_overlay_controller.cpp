@@ -1,6 +1,7 @@
 #include "ui/player/player_overlay_controller.h"
 
 #include "engine/qt_media_player_backend.h"
+#include "ui/utils/start_without_waiting.h"
 
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -8,12 +9,6 @@
 namespace telvora {
 
 namespace {
-
-// Starts a task without waiting for it: it runs to its end on its own.
-void startWithoutWaiting(QCoro::Task<> task)
-{
-    Q_UNUSED(task);
-}
 
 // The controls act on the platform player where it offers them; another
 // backend (a test's) simply has none.

@@ -3,6 +3,7 @@
 #include "engine/mpv_player_backend.h"
 #include "platform/keep_awake.h"
 #include "ui/player/spoken_player_status.h"
+#include "ui/utils/start_without_waiting.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>
@@ -15,12 +16,6 @@ namespace {
 void print(const QString &line)
 {
     qDebug().noquote() << line;
-}
-
-// Starts a task without waiting for it: it runs to its end on its own.
-void startWithoutWaiting(QCoro::Task<> task)
-{
-    Q_UNUSED(task);
 }
 
 QCoro::Task<> timerWait(std::chrono::milliseconds duration)

@@ -4,6 +4,7 @@
 #include "engine/qt_media_player_backend.h"
 #include "platform/keep_awake.h"
 #include "ui/player/spoken_player_status.h"
+#include "ui/utils/start_without_waiting.h"
 
 #include <QDebug>
 #include <QUrl>
@@ -15,12 +16,6 @@ namespace {
 void print(const QString &line)
 {
     qDebug().noquote() << line;
-}
-
-// Starts a task without waiting for it: it runs to its end on its own.
-void startWithoutWaiting(QCoro::Task<> task)
-{
-    Q_UNUSED(task);
 }
 
 // Releases a player without waiting; a failed release has nobody left to tell.
