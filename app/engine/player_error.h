@@ -1,22 +1,14 @@
 #pragma once
 
-#include <QString>
-#include <exception>
+#include "errors/telvora_error.h"
 
 namespace telvora {
 
 // The failure of a player operation, whichever engine plays the stream, with
 // a text meant for the console.
-class PlayerError : public std::exception {
+class PlayerError : public TelvoraError {
 public:
-    explicit PlayerError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
-
-    const QString &message() const { return m_message; }
-    const char *what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_message;
-    QByteArray m_utf8;
+    using TelvoraError::TelvoraError;
 };
 
 } // namespace telvora

@@ -27,7 +27,7 @@ QString outcomeOf(QCoro::Task<> task, int timeoutMs = 15000)
         try {
             co_await t;
         } catch (const PlayerError &e) {
-            failure = e.message();
+            failure = e.text();
         }
         finished = true;
     }(std::move(task), done, error);
@@ -187,7 +187,7 @@ private slots:
             try {
                 co_await p->open(address);
             } catch (const PlayerError &e) {
-                failure = e.message();
+                failure = e.text();
             }
             finished = true;
         }(player, server.url(QStringLiteral("/slow.m3u8")).toString(), opened, error);

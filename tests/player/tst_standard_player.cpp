@@ -104,7 +104,7 @@ private slots:
     void init()
     {
         factory = std::make_shared<RecordingBackendFactory>(std::make_shared<QtMediaPlayerBackendFactory>());
-        PlayerScreenState::setDefaultFactory(factory);
+        PlayerScreenState::setDefaultPlayerFactory(factory);
     }
 
     void cleanup()
@@ -112,7 +112,7 @@ private slots:
         while (fixture->depth() > 1)
             fixture->pop();
         QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 0);
-        PlayerScreenState::setDefaultFactory(nullptr);
+        PlayerScreenState::setDefaultPlayerFactory(nullptr);
     }
 
     void cleanupTestCase() { fixture.reset(); }
@@ -318,7 +318,7 @@ private slots:
 
     void aServerThatNeverAnswersFailsTheAttemptInBoundedTime()
     {
-        PlayerScreenState::setDefaultFactory(
+        PlayerScreenState::setDefaultPlayerFactory(
             factory = std::make_shared<RecordingBackendFactory>(std::make_shared<QtMediaPlayerBackendFactory>(1s)));
         HttpTestServer silent;
         silent.setResponse(QStringLiteral("/silent.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "", 600000));

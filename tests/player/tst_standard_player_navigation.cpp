@@ -26,7 +26,7 @@ private slots:
         new DrivenAnimationClock;
         prepareUiBinding();
         auto players = std::make_shared<FakePlayerFactory>();
-        PlayerScreenState::setDefaultFactory(players);
+        PlayerScreenState::setDefaultPlayerFactory(players);
 
         QQmlEngine engine;
         QQmlComponent component(&engine);
@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(KeepAwake::holders(), 0);
 
         root.reset();
-        PlayerScreenState::setDefaultFactory(nullptr);
+        PlayerScreenState::setDefaultPlayerFactory(nullptr);
     }
 };
 

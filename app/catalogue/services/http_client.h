@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/utils/telvora_error.h"
+#include "errors/telvora_error.h"
 
 #include <QByteArray>
 #include <QString>

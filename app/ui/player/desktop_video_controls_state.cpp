@@ -4,13 +4,9 @@ namespace telvora::mpv {
 
 DesktopVideoControlsState::DesktopVideoControlsState(QObject *parent) : QObject(parent)
 {
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(defaultHideDelayMs);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
-        if (!m_held)
-            setShown(false);
-    });
-    m_hideTimer.start();
+    connect(&m_visibility, &ControlsVisibility::shownChanged, this, &DesktopVideoControlsState::shownChanged);
+    connect(&m_visibility, &ControlsVisibility::heldChanged, this, &DesktopVideoControlsState::heldChanged);
+    connect(&m_visibility, &ControlsVisibility::hideDelayChanged, this, &DesktopVideoControlsState::hideDelayChanged);
     connect(&m_fullScreen, &FullScreenToggle::fullScreenChanged, this, &DesktopVideoControlsState::fullScreenChanged);
 }
 
@@ -31,32 +27,6 @@ void DesktopVideoControlsState::setWindow(QWindow *window)
     // The view leaves the window it made full-screen: give it back as it was.
     m_fullScreen.setWindow(window);
     emit windowChanged();
-}
-
-void DesktopVideoControlsState::setHideDelay(int milliseconds)
-{
-    if (milliseconds == m_hideTimer.interval())
-        return;
-    m_hideTimer.setInterval(milliseconds);
-    if (m_hideTimer.isActive())
-        m_hideTimer.start();
-    emit hideDelayChanged();
-}
-
-void DesktopVideoControlsState::setHeld(bool held)
-{
-    if (std::exchange(m_held, held) == held)
-        return;
-    emit heldChanged();
-    // Letting go of the controls counts as a movement: they stay a while.
-    if (!held)
-        pointerMoved();
-}
-
-void DesktopVideoControlsState::pointerMoved()
-{
-    setShown(true);
-    m_hideTimer.start();
 }
 
 void DesktopVideoControlsState::togglePause()
@@ -87,12 +57,6 @@ bool DesktopVideoControlsState::handleKey(int key)
         return false;
     pointerMoved();
     return true;
-}
-
-void DesktopVideoControlsState::setShown(bool shown)
-{
-    if (std::exchange(m_shown, shown) != shown)
-        emit shownChanged();
 }
 
 } // namespace telvora::mpv

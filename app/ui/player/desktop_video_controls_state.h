@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/mpv_video_controller.h"
+#include "ui/player/controls_visibility.h"
 #include "ui/player/full_screen_toggle.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QTimer>
 #include <QWindow>
 
 class QQuickWindow;
@@ -28,8 +28,6 @@ class DesktopVideoControlsState : public QObject {
     Q_PROPERTY(bool held READ isHeld WRITE setHeld NOTIFY heldChanged)
     Q_PROPERTY(bool fullScreen READ isFullScreen NOTIFY fullScreenChanged)
 public:
-    static constexpr int defaultHideDelayMs = 3000;
-
     explicit DesktopVideoControlsState(QObject *parent = nullptr);
     ~DesktopVideoControlsState() override;
 
@@ -37,16 +35,16 @@ public:
     void setController(MpvVideoController *controller);
     QWindow *window() const { return m_fullScreen.window(); }
     void setWindow(QWindow *window);
-    int hideDelay() const { return m_hideTimer.interval(); }
-    void setHideDelay(int milliseconds);
-    bool isShown() const { return m_shown; }
-    bool isHeld() const { return m_held; }
-    void setHeld(bool held);
+    int hideDelay() const { return m_visibility.hideDelay(); }
+    void setHideDelay(int milliseconds) { m_visibility.setHideDelay(milliseconds); }
+    bool isShown() const { return m_visibility.isShown(); }
+    bool isHeld() const { return m_visibility.isHeld(); }
+    void setHeld(bool held) { m_visibility.setHeld(held); }
     bool isFullScreen() const { return m_fullScreen.isFullScreen(); }
 
     // The pointer moved over the video (or clicked it): show, and start the
     // wait before hiding again.
-    Q_INVOKABLE void pointerMoved();
+    Q_INVOKABLE void pointerMoved() { m_visibility.userActed(); }
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void toggleFullScreen();
@@ -63,12 +61,8 @@ signals:
     void fullScreenChanged();
 
 private:
-    void setShown(bool shown);
-
     QPointer<MpvVideoController> m_controller;
-    QTimer m_hideTimer;
-    bool m_shown = true;
-    bool m_held = false;
+    ControlsVisibility m_visibility;
     FullScreenToggle m_fullScreen;
 };
 

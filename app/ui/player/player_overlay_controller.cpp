@@ -1,6 +1,7 @@
 #include "ui/player/player_overlay_controller.h"
 
 #include "engine/qt_media_player_backend.h"
+#include "ui/utils/start_without_waiting.h"
 
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -8,12 +9,6 @@
 namespace telvora {
 
 namespace {
-
-// Starts a task without waiting for it: it runs to its end on its own.
-void startWithoutWaiting(QCoro::Task<> task)
-{
-    Q_UNUSED(task);
-}
 
 // The controls act on the platform player where it offers them; another
 // backend (a test's) simply has none.
@@ -27,13 +22,9 @@ QtMediaPlayerBackend *platformPlayer(PlayerBackend *player)
 PlayerOverlayController::PlayerOverlayController(std::shared_ptr<PlayerBackend> player, Settings settings, QObject *parent)
     : QObject(parent), m_player(std::move(player)), m_settings(settings)
 {
-    m_hideTimer.setSingleShot(true);
-    m_hideTimer.setInterval(defaultHideDelayMs);
-    connect(&m_hideTimer, &QTimer::timeout, this, [this] {
-        if (!m_controlsHeld)
-            setControlsShown(false);
-    });
-    m_hideTimer.start();
+    connect(&m_controls, &ControlsVisibility::shownChanged, this, &PlayerOverlayController::controlsShownChanged);
+    connect(&m_controls, &ControlsVisibility::heldChanged, this, &PlayerOverlayController::controlsHeldChanged);
+    connect(&m_controls, &ControlsVisibility::hideDelayChanged, this, &PlayerOverlayController::hideDelayChanged);
     connect(&m_fullScreen, &FullScreenToggle::fullScreenChanged, this, &PlayerOverlayController::fullScreenChanged);
 
     connect(m_player.get(), &PlayerBackend::pausedChanged, this, &PlayerOverlayController::pausedChanged);
@@ -67,26 +58,6 @@ PlayerOverlayController::PlayerOverlayController(std::shared_ptr<PlayerBackend> 
 }
 
 PlayerOverlayController::~PlayerOverlayController() = default;
-
-void PlayerOverlayController::setControlsHeld(bool held)
-{
-    if (std::exchange(m_controlsHeld, held) == held)
-        return;
-    emit controlsHeldChanged();
-    // Letting go of the controls counts as input: they stay a while.
-    if (!held)
-        userActed();
-}
-
-void PlayerOverlayController::setHideDelay(int milliseconds)
-{
-    if (milliseconds == m_hideTimer.interval())
-        return;
-    m_hideTimer.setInterval(milliseconds);
-    if (m_hideTimer.isActive())
-        m_hideTimer.start();
-    emit hideDelayChanged();
-}
 
 bool PlayerOverlayController::paused() const
 {
@@ -129,12 +100,6 @@ void PlayerOverlayController::setWindow(QWindow *window)
     emit windowChanged();
 }
 
-void PlayerOverlayController::userActed()
-{
-    setControlsShown(true);
-    m_hideTimer.start();
-}
-
 void PlayerOverlayController::togglePause()
 {
     m_player->setPaused(!m_player->isPaused());
@@ -162,12 +127,6 @@ bool PlayerOverlayController::handleKey(int key)
         return false;
     userActed();
     return true;
-}
-
-void PlayerOverlayController::setControlsShown(bool shown)
-{
-    if (std::exchange(m_controlsShown, shown) != shown)
-        emit controlsShownChanged();
 }
 
 } // namespace telvora

@@ -5,12 +5,12 @@
 // hide again after a few seconds without any.
 
 #include "engine/player_backend.h"
+#include "ui/player/controls_visibility.h"
 #include "ui/player/full_screen_toggle.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QTimer>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QWindow>
@@ -41,7 +41,6 @@ public:
         bool looping = false;
         bool isLive = false;
     };
-    static constexpr int defaultHideDelayMs = 3000;
 
     // Applies the settings to the player: looping, and playback when autoPlay is on.
     PlayerOverlayController(std::shared_ptr<PlayerBackend> player, Settings settings, QObject *parent = nullptr);
@@ -53,11 +52,11 @@ public:
     bool isLive() const { return m_settings.isLive; }
     QString errorMessage() const { return m_errorMessage; }
 
-    bool controlsShown() const { return m_controlsShown; }
-    bool controlsHeld() const { return m_controlsHeld; }
-    void setControlsHeld(bool held);
-    int hideDelay() const { return m_hideTimer.interval(); }
-    void setHideDelay(int milliseconds);
+    bool controlsShown() const { return m_controls.isShown(); }
+    bool controlsHeld() const { return m_controls.isHeld(); }
+    void setControlsHeld(bool held) { m_controls.setHeld(held); }
+    int hideDelay() const { return m_controls.hideDelay(); }
+    void setHideDelay(int milliseconds) { m_controls.setHideDelay(milliseconds); }
     bool paused() const;
     bool muted() const;
 
@@ -70,7 +69,7 @@ public:
     bool isFullScreen() const { return m_fullScreen.isFullScreen(); }
 
     // Any input over the overlay: show the controls and start the wait before hiding.
-    Q_INVOKABLE void userActed();
+    Q_INVOKABLE void userActed() { m_controls.userActed(); }
     Q_INVOKABLE void togglePause();
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void toggleFullScreen();
@@ -90,16 +89,13 @@ signals:
     void fullScreenChanged();
 
 private:
-    void setControlsShown(bool shown);
     void showFrame(const QVideoFrame &frame);
 
     std::shared_ptr<PlayerBackend> m_player;
     Settings m_settings;
     QString m_errorMessage;
     QPointer<QVideoSink> m_surface;
-    QTimer m_hideTimer;
-    bool m_controlsShown = true;
-    bool m_controlsHeld = false;
+    ControlsVisibility m_controls;
     FullScreenToggle m_fullScreen;
 };
 

@@ -1,8 +1,6 @@
 #include "ui/screens/desktop_player_screen_state.h"
 
-#include "engine/mpv_player_backend.h"
-#include "platform/keep_awake.h"
-#include "ui/player/spoken_player_status.h"
+#include "ui/utils/start_without_waiting.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>
@@ -17,21 +15,9 @@ void print(const QString &line)
     qDebug().noquote() << line;
 }
 
-// Starts a task without waiting for it: it runs to its end on its own.
-void startWithoutWaiting(QCoro::Task<> task)
-{
-    Q_UNUSED(task);
-}
-
 QCoro::Task<> timerWait(std::chrono::milliseconds duration)
 {
     co_await QCoro::sleepFor(duration);
-}
-
-std::shared_ptr<PlayerBackendFactory> &defaultPlayerFactory()
-{
-    static std::shared_ptr<PlayerBackendFactory> factory;
-    return factory;
 }
 
 DesktopPlayerScreenState::Wait &defaultWait()
@@ -43,17 +29,8 @@ DesktopPlayerScreenState::Wait &defaultWait()
 } // namespace
 
 DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent)
-    : QObject(parent),
-      m_playerFactory(defaultPlayerFactory() ? defaultPlayerFactory() : std::make_shared<mpv::MpvPlayerBackendFactory>()),
-      m_wait(defaultWait() ? defaultWait() : Wait(timerWait))
+    : PlayerPageState(DefaultFactory::get(), parent), m_wait(defaultWait() ? defaultWait() : Wait(timerWait))
 {
-    connect(this, &DesktopPlayerScreenState::viewChanged, this, &DesktopPlayerScreenState::statusTextChanged);
-    connect(&m_mediaSession, &PlayerMediaSession::stateChanged, this, &DesktopPlayerScreenState::statusTextChanged);
-}
-
-void DesktopPlayerScreenState::setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory)
-{
-    defaultPlayerFactory() = std::move(factory);
 }
 
 void DesktopPlayerScreenState::setDefaultWait(Wait wait)
@@ -66,48 +43,21 @@ DesktopPlayerScreenState::~DesktopPlayerScreenState()
     dispose();
 }
 
-DesktopPlayerScreenState::View DesktopPlayerScreenState::view() const
+void DesktopPlayerScreenState::startFirstAttempt()
 {
-    if (m_hasError)
-        return View::Error;
-    if (!m_isInitialized)
-        return View::Loading;
-    return View::Video;
-}
-
-QString DesktopPlayerScreenState::statusText() const
-{
-    const View shown = view();
-    const PlayerPhase phase = shown == View::Loading ? PlayerPhase::Loading : shown == View::Error ? PlayerPhase::Failed : PlayerPhase::Ready;
-    return spokenPlayerStatus(phase, m_mediaSession.isPaused());
-}
-
-void DesktopPlayerScreenState::init()
-{
-    if (m_started)
-        return;
-    m_started = true;
-    m_mounted = true;
-    KeepAwake::enable();
-    m_mediaSession.start(m_channel);
     startWithoutWaiting(initializePlayer());
 }
 
 void DesktopPlayerScreenState::retry()
 {
-    if (!m_mounted)
+    if (!isMounted())
         return;
     setFlags(false, false);
     startWithoutWaiting(initializePlayer());
 }
 
-void DesktopPlayerScreenState::dispose()
+void DesktopPlayerScreenState::releaseOnDispose()
 {
-    if (!m_mounted)
-        return;
-    m_mounted = false;
-    KeepAwake::disable();
-    m_mediaSession.stop();
     if (m_isPlayerCreated)
         startWithoutWaiting(m_player->release());
 }
@@ -120,9 +70,9 @@ QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
     // starts no fallback; the player it made was released by dispose. What
     // the attempt needs after a wait is copied first, as the state may be gone.
     const QPointer<DesktopPlayerScreenState> self(this);
-    const auto mounted = [&self] { return self && self->m_mounted; };
-    const Channel channel = m_channel;
-    const std::shared_ptr<PlayerBackendFactory> factory = m_playerFactory;
+    const auto mounted = [&self] { return self && self->isMounted(); };
+    const Channel channel = this->channel();
+    const std::shared_ptr<PlayerBackendFactory> factory = playerFactory();
     const Wait wait = m_wait;
 
     // The player of the previous attempt goes first.
@@ -178,16 +128,11 @@ QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
 
 void DesktopPlayerScreenState::setFlags(bool hasError, bool isInitialized)
 {
-    const View before = view();
-    const bool errorChanged = std::exchange(m_hasError, hasError) != hasError;
     const bool initializedChanged = std::exchange(m_isInitialized, isInitialized) != isInitialized;
-    m_mediaSession.follow(isInitialized ? m_player : nullptr);
-    if (errorChanged)
-        emit hasErrorChanged();
+    setHasError(hasError);
     if (initializedChanged)
         emit isInitializedChanged();
-    if (view() != before)
-        emit viewChanged();
+    updateView();
 }
 
 void DesktopPlayerScreenState::setPlayerCreated(bool created)

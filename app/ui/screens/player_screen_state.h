@@ -2,14 +2,14 @@
 
 #include "catalogue/models/channel_model.h"
 #include "engine/player_backend.h"
-#include "ui/player/player_media_session.h"
+#include "engine/qt_media_player_backend.h"
 #include "ui/player/player_overlay_controller.h"
+#include "ui/player/player_page_state.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQmlParserStatus>
 #include <memory>
 
 namespace telvora {
@@ -19,18 +19,14 @@ namespace telvora {
 // the address, falling back once to the channel's fallback address; once a
 // player is initialised, the controls overlay over its picture. The page gives
 // it its channel when it is made.
-class PlayerScreenState : public QObject, public QQmlParserStatus {
+class PlayerScreenState : public PlayerPageState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(telvora::Channel channel READ channel WRITE setChannel)
-    Q_PROPERTY(bool hasError READ hasError NOTIFY hasErrorChanged)
     Q_PROPERTY(telvora::PlayerOverlayController *overlayController READ overlayController NOTIFY overlayControllerChanged)
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
-    Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
 public:
-    // What the player area shows.
-    enum class View { Loading, Error, Overlay };
+    // What the player area shows in each phase of the attempt.
+    enum class View { Loading = int(PlayerPhase::Loading), Error = int(PlayerPhase::Failed), Overlay = int(PlayerPhase::Ready) };
     Q_ENUM(View)
 
     explicit PlayerScreenState(QObject *parent = nullptr);
@@ -44,52 +40,35 @@ public:
     static PlayerOverlayController::Settings overlaySettings();
 
     // What makes the players of pages made from now on; the platform's own
-    // player when nothing was set. Tests give a fake one.
-    static void setDefaultFactory(std::shared_ptr<PlayerBackendFactory> factory);
-    static std::shared_ptr<PlayerBackendFactory> defaultFactory();
-    void setPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory) { m_factory = std::move(factory); }
+    // player when nothing (or null) was set. Tests give a fake one.
+    static void setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory) { DefaultFactory::set(std::move(factory)); }
 
-    // Switches keep-awake on and starts the first attempt; once.
-    void init();
     // Clears the error, releases the failed player and starts again from the primary address.
     Q_INVOKABLE void retry();
-    // Switches keep-awake off, releases the player and the overlay controller; once.
-    Q_INVOKABLE void dispose();
 
-    bool hasError() const { return m_hasError; }
     std::shared_ptr<PlayerBackend> platformPlayer() const { return m_platformPlayer; }
     PlayerOverlayController *overlayController() const { return m_overlayController.get(); }
-    View view() const;
-    // What a screen reader says about the player: loading, playing, paused or failed.
-    QString statusText() const;
-
-    const Channel &channel() const { return m_channel; }
-    void setChannel(const Channel &channel) { m_channel = channel; }
-
-    void classBegin() override {}
-    void componentComplete() override { init(); }
+    View view() const { return View(phase()); }
 
 signals:
-    void hasErrorChanged();
     void overlayControllerChanged();
-    void viewChanged();
-    void statusTextChanged();
 
 private:
+    using DefaultFactory = DefaultPlayerFactory<PlayerScreenState, QtMediaPlayerBackendFactory>;
+
+    // The controller exists only for a player whose initialisation completed.
+    bool isReady() const override { return m_overlayController != nullptr; }
+    std::shared_ptr<PlayerBackend> playingPlayer() const override { return m_platformPlayer; }
+    void startFirstAttempt() override;
+    // Releases the player and the overlay controller.
+    void releaseOnDispose() override;
+
     // One attempt; never fails. With useFallback it plays the fallback address.
     QCoro::Task<> initializePlayer(bool useFallback = false);
     void releasePlatformPlayer();
-    void setHasError(bool hasError);
-
-    Channel m_channel;
-    std::shared_ptr<PlayerBackendFactory> m_factory;
 
     std::shared_ptr<PlayerBackend> m_platformPlayer;
     std::unique_ptr<PlayerOverlayController> m_overlayController;
-    PlayerMediaSession m_mediaSession;
-    bool m_hasError = false;
-    bool m_mounted = false;
-    bool m_started = false;
 };
 
 } // namespace telvora
