@@ -62,6 +62,10 @@ FocusScope {
         keyNavigationEnabled: true
         activeFocusOnTab: true
         reuseItems: true
+        // Cards are made as they come into view, not ahead: a card costs well
+        // under a frame, while a row's cache of hidden cards, made while the
+        // page scrolls, made the rows' first frames late.
+        cacheBuffer: 0
         // channel comes from the model's role of that name.
         delegate: ChannelCard {
             id: card
