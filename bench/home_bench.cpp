@@ -2,6 +2,7 @@
 //  - time from the catalogue's second notification (load ended) to the next
 //    frame drawn;
 //  - frame times while a category row and then the page scroll.
+// The page comes after the splash, as in the application.
 // Usage: home_bench [ENTRIES] [--still] (default 16000; 0 for an empty
 // playlist). Run under Xvfb. Prints one line per figure. With --still the page
 // stays as loaded for 20 s after printing "still", for a screenshot.
@@ -146,6 +147,9 @@ int main(int argc, char **argv)
     server.setResponse(QStringLiteral("/worldcup.json"), HttpTestServer::Response::of(200, "application/json", "null"));
     const QUrl playlistUrl = server.url(QStringLiteral("/playlist.m3u"));
     const QUrl root = server.url(QStringLiteral("/"));
+    QQuickWindow window;
+    window.resize(1280, 800);
+
     // Second notification (load ended) to the next frame drawn. The clock
     // starts in the provider's first receiver, before the page reacts.
     QElapsedTimer sinceLoaded;
@@ -161,7 +165,17 @@ int main(int argc, char **argv)
     ProviderLayer::setAppProviderFactory([&] {
         provider = new AppProvider(ApiService(playlistUrl), FirebaseService(root));
         QObject::connect(provider, &AppProvider::changed, provider, [&] {
-            if (++notifications == 2) {
+            if (++notifications == 1) {
+                // Connected now, after the page's own receiver: runs once the
+                // page has reacted to the next notification.
+                QObject::connect(provider, &AppProvider::changed, provider, [&] {
+                    if (notifications == 2 && reactionMs < 0) {
+                        reactionMs = sinceLoaded.nsecsElapsed() / 1e6;
+                        if (QQuickItem *home = findNamed(window.contentItem(), QStringLiteral("homeScreen")))
+                            cardsMade = countNamed(home, QStringLiteral("logoArea"));
+                    }
+                });
+            } else if (notifications == 2) {
                 sinceLoaded.start();
                 cpuAtLoaded = processCpuMs();
                 guiCpuAtLoaded = threadCpuMs();
@@ -178,13 +192,12 @@ int main(int argc, char **argv)
     QQmlEngine engine;
     engine.addImageProvider(imagecache::LogoImageProvider::providerId, new imagecache::LogoImageProvider(cache));
 
-    QQuickWindow window;
-    window.resize(1280, 800);
     engine.setIncubationController(window.incubationController()); // as the application's root does
+    // As the application starts: the splash, which hands over to the home page.
     QQmlComponent component(&engine);
-    component.setData("import QtQuick.Controls\nimport Telvora\nStackView { initialItem: HomeScreen {} }\n", QUrl());
+    component.setData("import QtQuick.Controls\nimport Telvora\nStackView { initialItem: SplashScreen {} }\n", QUrl());
     auto *stack = qobject_cast<QQuickItem *>(component.create());
-    if (!stack || !provider) {
+    if (!stack) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
@@ -192,13 +205,6 @@ int main(int argc, char **argv)
     stack->setSize(window.size());
 
     QEventLoop loaded;
-    // Connected after the page: runs once the page has reacted.
-    QObject::connect(provider, &AppProvider::changed, &window, [&] {
-        if (notifications == 2 && reactionMs < 0) {
-            reactionMs = sinceLoaded.nsecsElapsed() / 1e6;
-            cardsMade = countNamed(window.contentItem(), QStringLiteral("logoArea"));
-        }
-    });
     // Only a frame synchronised after the notification shows its result.
     std::atomic_bool syncedAfterLoad = false;
     QObject::connect(&window, &QQuickWindow::afterSynchronizing, &window, [&] {

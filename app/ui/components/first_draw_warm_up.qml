@@ -2,12 +2,12 @@ import QtQuick
 import Telvora
 
 // Draws, outside the window's visible area, one channel card, one banner
-// slide and the page's fonts with every printable ASCII character, while the
-// loading placeholder shows. The renderer pays its first-use costs (shader
-// variants, glyph caches, textures) here rather than in the frame that first
-// shows the loaded page. It is made between frames after the placeholder's
-// first frame, so that frame (and the load, which starts after it) does not
-// wait for it. Nothing of it is seen, heard or focused.
+// slide and the home page's fonts with every printable ASCII character. The
+// renderer pays its first-use costs (shader variants, glyph caches, textures)
+// here rather than in the frame that first shows the loaded home page; the
+// caches belong to the window and outlive this item. It is made between frames
+// after the page's first frame, so that frame does not wait for it. Nothing of
+// it is seen, focused or operated.
 Loader {
     id: warmUp
     readonly property var theme: AppTheme.darkTheme

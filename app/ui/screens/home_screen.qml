@@ -80,7 +80,7 @@ Page {
 
     Component {
         id: loadingBody
-        LoadingBlocks { FirstDrawWarmUp {} }
+        LoadingBlocks {}
     }
     Component {
         id: errorBody

@@ -19,6 +19,11 @@ Page {
         onReplaceWithHome: page.StackView.view.replace(page, Qt.resolvedUrl("home_screen.qml"))
     }
 
+    // The home page's cards, slides and fonts, drawn out of sight while the
+    // splash shows, so the home page's first frames do not pay the
+    // renderer's first-use costs.
+    FirstDrawWarmUp {}
+
     Column {
         objectName: "splashContent"
         anchors.centerIn: parent
