@@ -9,12 +9,12 @@
 
 #include "catalogue/providers/app_provider.h"
 #include "http_test_server.h"
+#include "png_bytes.h"
 #include "platform/image_cache/logo_cache.h"
 #include "platform/image_cache/logo_image_provider.h"
 #include "ui/providers/provider_layer.h"
 #include "ui/utils/theme.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -137,10 +137,7 @@ int main(int argc, char **argv)
     }
     QImage logo(200, 120, QImage::Format_RGB32);
     logo.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    logo.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(logo);
     for (int i = 0; i < 50; ++i)
         server.setResponse(QStringLiteral("/logo/%1.png").arg(i), HttpTestServer::Response::of(200, "image/png", png));
     server.setResponse(QStringLiteral("/playlist.m3u"), HttpTestServer::Response::of(200, "audio/x-mpegurl", playlist));

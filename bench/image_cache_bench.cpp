@@ -5,8 +5,8 @@
 
 #include "http_test_server.h"
 #include "platform/image_cache/logo_cache.h"
+#include "png_bytes.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QPainter>
@@ -37,11 +37,7 @@ QByteArray logoPng(int side)
     painter.setBrush(Qt::white);
     painter.drawRect(QRectF(side * 0.3, side * 0.4, side * 0.4, side * 0.2));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 LogoResult wait(LogoCache &cache, const QUrl &address, QSize size)

@@ -6,16 +6,16 @@
 // the clock of a row is the server's, never 30 s), and nothing is kept: no
 // partial channel list, no logo file.
 
-#include "console_capture.h"
-#include "http_test_server.h"
-#include "run_task.h"
 #include "catalogue/providers/app_provider.h"
 #include "catalogue/services/api_service.h"
 #include "catalogue/services/firebase_service.h"
+#include "console_capture.h"
+#include "http_test_server.h"
 #include "platform/image_cache/disk_store.h"
 #include "platform/image_cache/logo_cache.h"
+#include "png_bytes.h"
+#include "run_task.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -44,11 +44,7 @@ QByteArray logoBody()
 {
     QImage image(24, 16, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 QByteArray gzip(const QByteArray &bytes)

@@ -4,9 +4,9 @@
 #include "http_test_server.h"
 #include "platform/image_cache/logo_cache.h"
 #include "platform/image_cache/logo_image_provider.h"
+#include "png_bytes.h"
 #include "ui/image_warning_filter.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -28,11 +28,7 @@ QByteArray pngOf(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 Channel channelWithLogo(const QString &logoUrl, const QString &name = QStringLiteral("Kairali News"),

@@ -9,8 +9,8 @@
 #include "platform/image_cache/logo_cache.h"
 #include "platform/image_cache/logo_decoding.h"
 #include "platform/image_cache/logo_image_provider.h"
+#include "png_bytes.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,11 +43,7 @@ QByteArray noisePng(QSize size, quint32 seed)
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, random.generate());
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 Response pngResponse(const QByteArray &png, QList<QPair<QByteArray, QByteArray>> headers = {})
