@@ -82,7 +82,7 @@ AbstractButton {
             }
         }
 
-        CornerCaps { radius: slide.radius; color: slide.theme.scaffoldBackground }
+        CornerCaps { anchors.fill: parent; radius: slide.radius; color: slide.theme.scaffoldBackground }
 
         Column {
             anchors { left: parent.left; bottom: parent.bottom; margins: 20 }

@@ -63,7 +63,6 @@ AbstractButton {
             id: logoArea
             objectName: "logoArea"
             anchors { left: parent.left; right: parent.right; top: parent.top; bottom: texts.top }
-            clip: true
 
             // White at 5 % on the card's colour, mixed here so it is drawn
             // opaque; the caps round its top corners.
@@ -104,16 +103,21 @@ AbstractButton {
                 }
             }
 
-            MaterialIcon {
+            // Made only for a card that shows it: most cards never do.
+            Loader {
                 objectName: "televisionIcon"
                 anchors.centerIn: parent
-                visible: card.logoState === "icon"
-                name: "tv"
-                size: 40
-                color: card.theme.grey
+                active: card.logoState === "icon"
+                visible: active
+                sourceComponent: MaterialIcon {
+                    name: "tv"
+                    size: 40
+                    color: card.theme.grey
+                }
             }
 
             CornerCaps {
+                anchors.fill: parent
                 radius: card.radius
                 roundBottom: false
                 color: card.theme.scaffoldBackground

@@ -19,7 +19,7 @@ Item {
                 height: 150
                 baseColor: "#212121"
                 highlightColor: "#424242"
-                CornerCaps { radius: 12; color: blocks.theme.scaffoldBackground }
+                CornerCaps { anchors.fill: parent; radius: 12; color: blocks.theme.scaffoldBackground }
             }
         }
     }
