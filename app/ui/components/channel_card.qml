@@ -40,10 +40,13 @@ AbstractButton {
         id: box
 
         BorderImage {
-            // black at 30 %, 4 units down, blur radius 8
-            x: -16; y: -16 + 4
-            width: box.width + 32; height: box.height + 32
-            border { left: 28; top: 28; right: 28; bottom: 28 }
+            // Black at 30 %, 4 units down, blur radius 8. It reaches 10 units
+            // to either side, less than a card's 12-unit margin, so no card's
+            // shadow overlaps its neighbour and the renderer can draw the
+            // shadows, the boxes and the names of a row each in one batch.
+            x: -10; y: -16 + 4
+            width: box.width + 20; height: box.height + 32
+            border { left: 22; top: 28; right: 22; bottom: 28 }
             source: "qrc:/telvora/images/card_shadow.png"
         }
 
