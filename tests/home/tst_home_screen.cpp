@@ -318,6 +318,50 @@ private slots:
         QCOMPARE(area->property("interactive").toBool(), true);
     }
 
+    // A row makes its cards when they come into the page's view, not when
+    // its heading alone shows or it waits in the page's cache below the view,
+    // and keeps them once made.
+    void rowsMakeTheirCardsWhenTheyComeIntoView()
+    {
+        QList<QPair<QString, QString>> channels;
+        for (int category = 0; category < 8; ++category)
+            for (int i = 0; i < 3; ++i)
+                channels.append({QStringLiteral("Channel %1-%2").arg(category).arg(i), QStringLiteral("C%1").arg(category)});
+        HomeWindow w;
+        w.servePlaylist(HomeWindow::playlist(channels));
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("section_C0"), 10000);
+        auto *rows = qobject_cast<QQuickItem *>(w.find("homeRows"));
+        const auto cardsInView = [&](QQuickItem *section) {
+            auto *row = findItem(section, "categoryRow");
+            const qreal top = row->mapToItem(rows, QPointF(0, 0)).y();
+            return top < rows->height() && top + row->height() > 0;
+        };
+        const auto cardCount = [](QQuickItem *section) { return findItem(section, "categoryRow")->property("count").toInt(); };
+
+        // The page makes the rows of its cache below the view between frames.
+        const auto firstHidden = [&] {
+            for (int category = 0; category < 8; ++category)
+                if (QQuickItem *section = w.find(QStringLiteral("section_C%1").arg(category)); section && !cardsInView(section))
+                    return category;
+            return -1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(firstHidden() > 0, 10000);
+        const int hidden = firstHidden();
+        for (int category = 0; category < 8; ++category)
+            if (QQuickItem *section = w.find(QStringLiteral("section_C%1").arg(category)))
+                QCOMPARE(cardCount(section) > 0, cardsInView(section));
+
+        QQuickItem *section = w.find(QStringLiteral("section_C%1").arg(hidden));
+        const qreal top = rows->property("contentY").toReal();
+        rows->setProperty("contentY", top + 300);
+        QTRY_VERIFY(cardsInView(section));
+        QTRY_COMPARE(cardCount(section), 3);
+        rows->setProperty("contentY", top);
+        QTRY_VERIFY(!cardsInView(section));
+        QCOMPARE(cardCount(section), 3);
+    }
+
     void keyboardOpensACard()
     {
         HomeWindow w;

@@ -14,6 +14,12 @@ FocusScope {
 
     readonly property var theme: AppTheme.darkTheme
     property alias row: cards
+    // Whether the row of cards lies in the page's view. The cards are made
+    // when it first does, not when the heading alone shows, and are kept from
+    // then on, so a row keeps its place when it leaves the view and comes back.
+    property bool cardsInView: true
+    property bool cardsMade: false
+    Binding on cardsMade { when: section.cardsInView; value: true; restoreMode: Binding.RestoreNone }
 
     Accessible.role: Accessible.List
     Accessible.name: section.title
@@ -57,7 +63,7 @@ FocusScope {
         leftMargin: 16
         rightMargin: 4
         boundsBehavior: Flickable.DragAndOvershootBounds
-        model: section.channels
+        model: section.cardsMade ? section.channels : null
         focus: true
         keyNavigationEnabled: true
         activeFocusOnTab: true

@@ -51,9 +51,13 @@ FocusScope {
 
         // title and channels come from the model's roles of the same names.
         delegate: CategorySection {
+            required property int index
             objectName: "section_" + title
             width: ListView.view.width
             focus: ListView.isCurrentItem
+            // A row is made at y 0 and placed after; only the first belongs there.
+            cardsInView: (index === 0 || y > 0) && y + row.y < rows.contentY + rows.height
+                         && y + height > rows.contentY
             onChannelTapped: (channel) => content.channelTapped(channel)
         }
     }
