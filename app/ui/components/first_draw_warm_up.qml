@@ -21,6 +21,17 @@ Loader {
     sourceComponent: Column {
         ChannelCard { channel: warmUp.sample; width: 152; height: 180; Accessible.ignored: true }
         BannerSlide { channel: warmUp.sample; width: 1152; height: 220; Accessible.ignored: true }
+        // A card's logo placeholder, shown and fading out (the sample card shows its icon).
+        Repeater {
+            model: [1, 0.5]
+            delegate: LightSweep {
+                required property real modelData
+                width: 140; height: 100
+                opacity: modelData
+                baseColor: "#424242"
+                highlightColor: "#616161"
+            }
+        }
         Repeater {
             // The fonts of the cards, the slides and the rows' headings.
             model: [warmUp.theme.titleMedium.fontWith(14, Font.Bold),
