@@ -1,30 +1,42 @@
 #!/usr/bin/env bash
-# Resident memory of the whole program with the home page loaded, against a
-# playlist of ENTRIES channels in 30 categories served from 127.0.0.1, beside
-# the same program with an empty playlist. The build must have been configured
-# with the loopback playlist and document addresses:
+# Resident memory of the whole program with the home page loaded and the
+# visible cards' logos shown, against a playlist of ENTRIES channels in 30
+# categories (50 distinct logos) served from 127.0.0.1, beside the same program
+# with an empty playlist. The build's playlist and remote document addresses
+# must lie on 127.0.0.1 (its port is read from the build), e.g.:
 #   cmake -B build-look -DTELVORA_PLAYLIST_URL=http://127.0.0.1:8765/iptv/languages/mal.m3u \
 #         -DTELVORA_REMOTE_DOCUMENT_ROOT=http://127.0.0.1:8765 ...
+# or a build made with cmake/loopback_settings.cmake.
 # Usage: bench/home_memory.sh BUILD_DIR [ENTRIES] (default 16000)
 set -euo pipefail
 build="$1"
 entries="${2:-16000}"
+playlist_url="$(sed -n 's/^TELVORA_PLAYLIST_URL:[A-Z]*=//p' "$build/CMakeCache.txt")"
+document_root="$(sed -n 's/^TELVORA_REMOTE_DOCUMENT_ROOT:[A-Z]*=//p' "$build/CMakeCache.txt")"
+origin="$(echo "$playlist_url" | sed -n 's|^\(http://127\.0\.0\.1:[0-9]*\)/.*|\1|p')"
+port="${origin##*:}"
+[ -n "$port" ] || { echo "the build's playlist address is not on 127.0.0.1: $playlist_url" >&2; exit 1; }
 www="$(mktemp -d)"
 cache="$(mktemp -d)"
 trap 'kill $server 2>/dev/null || true; rm -rf "$www" "$cache"' EXIT
-mkdir -p "$www/iptv/languages"
-echo '{"streamUrl":"http://127.0.0.1:8765/stream/event.m3u8"}' > "$www/worldcup.json"
-python3 -m http.server 8765 --bind 127.0.0.1 --directory "$www" >/dev/null 2>&1 &
+playlist_file="$www${playlist_url#"$origin"}"
+document_dir="$www${document_root#"$origin"}"
+mkdir -p "$(dirname "$playlist_file")" "$document_dir" "$www/logo"
+echo "{\"streamUrl\":\"$origin/stream/event.m3u8\"}" > "$document_dir/worldcup.json"
+for i in $(seq 0 49); do
+    convert -size 200x120 "xc:hsl($((i * 7)),60%,40%)" "$www/logo/$i.png"
+done
+python3 -m http.server "$port" --bind 127.0.0.1 --directory "$www" >/dev/null 2>&1 &
 server=$!
 
 measure() { # label, playlist entries
-    python3 - "$2" > "$www/iptv/languages/mal.m3u" <<'PY'
+    python3 - "$2" "$origin" > "$playlist_file" <<'PY'
 import sys
-n = int(sys.argv[1])
+n, origin = int(sys.argv[1]), sys.argv[2]
 print("#EXTM3U")
 for i in range(n):
-    print(f'#EXTINF:-1 tvg-id="ch{i}" tvg-logo="http://127.0.0.1:8765/logo/{i}.png" group-title="Category {i % 30}",Channel {i}')
-    print(f"http://127.0.0.1:8765/stream/{i}.m3u8")
+    print(f'#EXTINF:-1 tvg-id="ch{i}" tvg-logo="{origin}/logo/{i % 50}.png" group-title="Category {i % 30}",Channel {i}')
+    print(f"{origin}/stream/{i}.m3u8")
 PY
     XDG_CACHE_HOME="$cache" xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
         "$0" >/dev/null 2>&1 & app=$!
