@@ -362,6 +362,31 @@ private slots:
         QCOMPARE(cardCount(section), 3);
     }
 
+    // Down moves through the rows to one whose cards were not made yet: it
+    // comes into view, makes its cards, and Enter opens its first channel.
+    void keyboardReachesARowBelowTheView()
+    {
+        QList<QPair<QString, QString>> channels;
+        for (int category = 0; category < 8; ++category)
+            channels.append({QStringLiteral("Channel %1").arg(category), QStringLiteral("C%1").arg(category)});
+        HomeWindow w;
+        w.servePlaylist(HomeWindow::playlist(channels));
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("section_C0"), 10000);
+        QSignalSpy pushed(Navigator::of(w.home()), &Navigator::pushRequested);
+        w.find("homeRows")->forceActiveFocus();
+        for (int row = 0; row < 6; ++row) {
+            QTest::keyClick(w.window.get(), Qt::Key_Down);
+            m_clock->advanceBy(1000); // the page moves the row into view
+        }
+        QTRY_VERIFY(w.find("section_C6"));
+        QTRY_COMPARE(findItem(w.find("section_C6"), "categoryRow")->property("count").toInt(), 1);
+        QTest::keyClick(w.window.get(), Qt::Key_Return);
+        QCOMPARE(pushed.count(), 1);
+        const Channel channel = pushed.at(0).at(1).toMap().value(QStringLiteral("channel")).value<Channel>();
+        QCOMPARE(channel.id().toString(), QStringLiteral("Channel 6"));
+    }
+
     void keyboardOpensACard()
     {
         HomeWindow w;

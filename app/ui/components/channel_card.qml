@@ -41,9 +41,8 @@ AbstractButton {
 
         BorderImage {
             // Black at 30 %, 4 units down, blur radius 8. It reaches 10 units
-            // to either side, less than a card's 12-unit margin, so no card's
-            // shadow overlaps its neighbour and the renderer can draw the
-            // shadows, the boxes and the names of a row each in one batch.
+            // to either side (its alpha beyond is under 3 %), less than a
+            // card's 12-unit margin, so it does not reach over the next card.
             x: -10; y: -16 + 4
             width: box.width + 20; height: box.height + 32
             border { left: 22; top: 28; right: 22; bottom: 28 }
