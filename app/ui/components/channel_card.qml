@@ -50,12 +50,15 @@ AbstractButton {
         }
 
         // The box below the logo area (whose opaque background covers the
-        // rest of it), so its pixels are drawn once.
+        // rest of it), so its pixels are drawn once. Its corners have the caps'
+        // hard edge: so it is opaque, and drawn together with the other opaque
+        // parts of the page, before everything blended.
         Rectangle {
             id: surface
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; top: logoArea.bottom }
             anchors.topMargin: -card.radius
             radius: card.radius
+            antialiasing: false
             color: card.theme.card
             border.width: card.visualFocus ? 2 : 0
             border.color: card.theme.primary
