@@ -1,8 +1,8 @@
 import QtQuick
 import Telvora
 
-// Draws, outside the window's visible area, one channel card, one banner
-// slide and the home page's fonts with every printable ASCII character. The
+// Draws, outside the window's visible area, channel cards, banner slides and
+// the home page's fonts with every printable ASCII character. The
 // renderer pays its first-use costs (shader variants, glyph caches, textures)
 // here rather than in the frame that first shows the loaded home page; the
 // caches belong to the window and outlive this item. It is made between frames
@@ -19,8 +19,17 @@ Loader {
     enabled: false
 
     sourceComponent: Column {
-        ChannelCard { channel: warmUp.sample; width: 152; height: 180; Accessible.ignored: true }
-        BannerSlide { channel: warmUp.sample; width: 1152; height: 220; Accessible.ignored: true }
+        // Several of each: the QML engine compiles a binding to machine code
+        // the third time it runs, so the page's cards and slides start with
+        // compiled bindings instead of compiling them while the page is made.
+        Repeater {
+            model: 4
+            delegate: ChannelCard { channel: warmUp.sample; width: 152; height: 180; Accessible.ignored: true }
+        }
+        Repeater {
+            model: 3
+            delegate: BannerSlide { channel: warmUp.sample; width: 1152; height: 220; Accessible.ignored: true }
+        }
         // A card's logo placeholder, shown and fading out (the sample card shows its icon).
         Repeater {
             model: [1, 0.5]
