@@ -106,6 +106,15 @@ private slots:
         };
         for (const Probe &probe : probes)
             QVERIFY2(frame.pixel(probe.x, probe.y) == probe.expected, probe.what);
+
+        // Changed after the first frame: the caps follow their box and corners.
+        QQuickItem *topOnly = findItem(shown.root(), "topOnly");
+        topOnly->parentItem()->setWidth(80);
+        const QImage narrower = shown.window()->grabWindow();
+        QCOMPARE(narrower.pixel(88, 11), black); // the right corner moved in with the box
+        QCOMPARE(narrower.pixel(108, 11), background);
+        topOnly->setProperty("roundBottom", true);
+        QCOMPARE(shown.window()->grabWindow().pixel(11, 108), black); // bottom corner now rounded
     }
 };
 

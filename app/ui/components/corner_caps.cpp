@@ -65,16 +65,24 @@ QSGNode *CornerCaps::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
     const float w = float(width());
     const float h = float(height());
     const float r = float(std::min({m_radius, width() / 2, height() / 2}));
-    delete old;
-    if (r <= 0 || m_color.alpha() == 0)
+    if (r <= 0 || m_color.alpha() == 0) {
+        delete old;
         return nullptr;
+    }
     QList<Corner> corners{{0, 0, 1, 1}, {w, 0, -1, 1}};
     if (m_roundBottom)
         corners += {{w, h, -1, -1}, {0, h, 1, -1}};
+    const int vertexCount = int(corners.size()) * verticesPerCorner;
+    // The node is kept while the number of corners stays; only its points change.
+    auto *node = static_cast<QSGGeometryNode *>(old);
+    if (node && node->geometry()->vertexCount() != vertexCount) {
+        delete node;
+        node = nullptr;
+    }
+    if (!node)
+        node = makeColouredNode(QSGGeometry::DrawTriangles, vertexCount, int(corners.size()) * indicesPerCorner);
     // Each corner is a fan from the box's corner point over the quarter circle
     // between the corner's two edges.
-    QSGGeometryNode *node = makeColouredNode(QSGGeometry::DrawTriangles, int(corners.size()) * verticesPerCorner,
-                                             int(corners.size()) * indicesPerCorner);
     QSGGeometry::ColoredPoint2D *vertices = node->geometry()->vertexDataAsColoredPoint2D();
     quint16 *indices = node->geometry()->indexDataAsUShort();
     int v = 0;
@@ -95,6 +103,7 @@ QSGNode *CornerCaps::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         }
     }
     node->material()->setFlag(QSGMaterial::Blending, m_color.alpha() < 255);
+    node->markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
     return node;
 }
 
