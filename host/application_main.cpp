@@ -5,6 +5,7 @@
 #include "host_view_controller.h"
 #include "interface_file.h"
 #include "main_window.h"
+#include "texture_atlas.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -77,6 +78,7 @@ int applicationMain(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("Telvora"));
     QGuiApplication::setOrganizationName(QStringLiteral("Telvora"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    sizeTextureAtlas();
     // libmpv parses numbers with the C locale.
     std::setlocale(LC_NUMERIC, "C");
 
