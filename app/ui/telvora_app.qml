@@ -9,7 +9,7 @@ Item {
     id: root
     objectName: "telvoraApp"
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     property alias pages: stack
 
     Rectangle {

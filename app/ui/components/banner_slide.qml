@@ -12,7 +12,7 @@ AbstractButton {
     required property channel channel
     signal tap()
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     readonly property int radius: 16
     readonly property string bannerUrl: channel.bannerUrl === undefined ? "" : channel.bannerUrl
     readonly property string logoUrl: channel.logoUrl

@@ -10,7 +10,7 @@ Rectangle {
     property int currentIndex: 0
     signal tabSelected(int index)
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     readonly property var tabs: [
         { icon: "home", label: "Home" },
         { icon: "category", label: "Categories" },

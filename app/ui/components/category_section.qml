@@ -12,7 +12,7 @@ FocusScope {
     required property ChannelListModel channels
     signal channelTapped(channel channel)
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     property alias row: cards
     // Whether the row of cards lies in the page's view. The cards are made
     // when it first does, not when the heading alone shows, and are kept from

@@ -11,7 +11,7 @@ AbstractButton {
     required property channel channel
     signal tap()
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     readonly property int cardWidth: 140
     readonly property int rightMargin: 12
     readonly property int radius: 12
@@ -95,8 +95,8 @@ AbstractButton {
                 objectName: "logoImage"
                 anchors.fill: parent
                 source: card.logoUrl === "" ? "" : "image://logo/" + encodeURIComponent(card.logoUrl)
-                sourceSize: Qt.size(Math.ceil(card.cardWidth * Screen.devicePixelRatio),
-                                    Math.ceil(card.cardWidth * Screen.devicePixelRatio))
+                sourceSize.width: Math.ceil(card.cardWidth * Screen.devicePixelRatio)
+                sourceSize.height: Math.ceil(card.cardWidth * Screen.devicePixelRatio)
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
                 smooth: true
@@ -117,7 +117,7 @@ AbstractButton {
                 sourceComponent: MaterialIcon {
                     name: "tv"
                     size: 40
-                    color: card.theme.grey
+                    color: AppTheme.darkTheme.grey
                 }
             }
 

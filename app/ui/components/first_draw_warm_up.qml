@@ -10,7 +10,7 @@ import Telvora
 // it is seen, focused or operated.
 Loader {
     id: warmUp
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     readonly property string printable: " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
     property channel sample
 

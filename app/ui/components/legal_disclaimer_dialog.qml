@@ -12,7 +12,7 @@ Dialog {
     objectName: "legalDisclaimerDialog"
     Accessible.name: "Legal Disclaimer"
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     readonly property color bodyColor: "#BDBDBD"
 
     parent: Overlay.overlay

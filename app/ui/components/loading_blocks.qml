@@ -6,7 +6,7 @@ import Telvora
 Item {
     id: blocks
     objectName: "loadingBlocks"
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
 
     Column {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 16 }

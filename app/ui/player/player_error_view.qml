@@ -10,7 +10,7 @@ Item {
     id: view
     objectName: "errorView"
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     signal retryClicked()
 
     implicitWidth: column.implicitWidth

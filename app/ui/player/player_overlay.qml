@@ -16,7 +16,7 @@ Item {
     objectName: "playerOverlay"
 
     required property PlayerOverlayController controller
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     readonly property bool failed: controller.errorMessage !== ""
     readonly property alias frame: frame
 

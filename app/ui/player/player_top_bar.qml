@@ -10,7 +10,7 @@ Rectangle {
     objectName: "playerTopBar"
 
     required property channel channel
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     signal backClicked()
 
     implicitHeight: 64

@@ -10,7 +10,7 @@ ScrollView {
     id: page
     objectName: "aboutScreen"
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     contentWidth: availableWidth
 
     AboutScreenState { id: state }

@@ -12,7 +12,7 @@ Page {
     objectName: "desktopPlayerScreen"
 
     required property channel channel
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
 
     Accessible.name: page.channel.name
     readonly property alias screenState: screenState

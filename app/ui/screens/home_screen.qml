@@ -14,7 +14,7 @@ Page {
     objectName: "homeScreen"
     Accessible.name: "Telvora"
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     property alias currentIndex: homeState.currentIndex
     readonly property alias homeState: homeState
     // True while another page lies on top of this one.

@@ -13,7 +13,7 @@ Page {
     Accessible.name: page.language + " Channels"
 
     required property string language
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     readonly property var channels: Providers.appProvider.channels
     // Cells are 10 apart: each grid cell carries the gap on its right and bottom.
     readonly property real cardWidth: (grid.width - 20) / 2

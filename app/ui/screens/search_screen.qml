@@ -13,7 +13,7 @@ Page {
     objectName: "searchScreen"
     Accessible.name: "Search"
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     property alias delegate: search
 
     function close() { Navigator.pop() }

@@ -7,7 +7,7 @@ Page {
     id: page
     objectName: "splashScreen"
 
-    readonly property var theme: AppTheme.darkTheme
+    readonly property themeData theme: AppTheme.darkTheme
     property alias state: splashState
 
     background: Rectangle { color: page.theme.scaffoldBackground }
