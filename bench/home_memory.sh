@@ -2,7 +2,10 @@
 # Resident memory of the whole program with the home page loaded and the
 # visible cards' logos shown, against a playlist of ENTRIES channels in 30
 # categories (50 distinct logos) served from 127.0.0.1, beside the same program
-# with an empty playlist. The build's playlist and remote document addresses
+# with an empty playlist. Each is started twice with the same cache folder: the
+# first start finds it empty, the second finds the logos and the graphics
+# driver's compiled shaders that the first left there, as a user's later starts
+# do. The build's playlist and remote document addresses
 # must lie on 127.0.0.1 (its port is read from the build), e.g.:
 #   cmake -B build-look -DTELVORA_PLAYLIST_URL=http://127.0.0.1:8765/iptv/languages/mal.m3u \
 #         -DTELVORA_REMOTE_DOCUMENT_ROOT=http://127.0.0.1:8765 ...
@@ -17,8 +20,8 @@ origin="$(echo "$playlist_url" | sed -n 's|^\(http://127\.0\.0\.1:[0-9]*\)/.*|\1
 port="${origin##*:}"
 [ -n "$port" ] || { echo "the build's playlist address is not on 127.0.0.1: $playlist_url" >&2; exit 1; }
 www="$(mktemp -d)"
-cache="$(mktemp -d)"
-trap 'kill $server 2>/dev/null || true; rm -rf "$www" "$cache"' EXIT
+caches="$(mktemp -d)"
+trap 'kill $server 2>/dev/null || true; rm -rf "$www" "$caches"' EXIT
 playlist_file="$www${playlist_url#"$origin"}"
 document_dir="$www${document_root#"$origin"}"
 mkdir -p "$(dirname "$playlist_file")" "$document_dir" "$www/logo"
@@ -38,12 +41,15 @@ for i in range(n):
     print(f'#EXTINF:-1 tvg-id="ch{i}" tvg-logo="{origin}/logo/{i % 50}.png" group-title="Category {i % 30}",Channel {i}')
     print(f"{origin}/stream/{i}.m3u8")
 PY
-    XDG_CACHE_HOME="$cache" xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-        "$0" >/dev/null 2>&1 & app=$!
-        sleep 12
-        awk "/VmRSS|VmHWM/ {printf \"%s %.1f MB  \", \$1, \$2/1024}" /proc/$app/status
-        kill $app' "$build/bundle/bin/telvora"
-    echo " <- $1"
+    cache="$(mktemp -d -p "$caches")"
+    for start in "first start" "later start"; do
+        XDG_CACHE_HOME="$cache" xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+            "$0" >/dev/null 2>&1 & app=$!
+            sleep 12
+            awk "/VmRSS|VmHWM/ {printf \"%s %.1f MB  \", \$1, \$2/1024}" /proc/$app/status
+            kill $app; wait $app' "$build/bundle/bin/telvora"
+        echo " <- $1, $start"
+    done
 }
 measure "empty playlist" 0
 measure "$entries channels, 30 categories" "$entries"
