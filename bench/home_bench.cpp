@@ -14,6 +14,7 @@
 #include "platform/image_cache/logo_image_provider.h"
 #include "ui/providers/provider_layer.h"
 #include "ui/utils/theme.h"
+#include "texture_atlas.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -124,6 +125,7 @@ void report(const char *what, QList<double> times, double cpuPerFrame)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    telvora::host::sizeTextureAtlas(); // as the program does, so the page draws alike
     AppTheme::loadBundledFonts();
     const int entries = argc > 1 ? QByteArray(argv[1]).toInt() : 16000;
 
