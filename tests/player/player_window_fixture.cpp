@@ -88,6 +88,11 @@ int PlayerWindowFixture::depth() const
     return m_stack->property("depth").toInt();
 }
 
+bool PlayerWindowFixture::isMovingPages() const
+{
+    return m_stack->property("busy").toBool();
+}
+
 void PlayerWindowFixture::pop()
 {
     const QJSValue view = engine()->newQObject(m_stack);

@@ -43,6 +43,8 @@ public:
     QQuickItem *openPlayer(const telvora::Channel &channel);
     QQuickItem *currentPage() const;
     int depth() const;
+    // True while the page stack moves a page in or out.
+    bool isMovingPages() const;
     void pop();
 
     static QQuickItem *findItem(QQuickItem *in, const QString &objectName);

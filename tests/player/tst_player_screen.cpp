@@ -91,6 +91,7 @@ class PlayerScreenTest : public QObject {
         auto *surface = qobject_cast<mpv::MpvVideoItem *>(PlayerPageFixture::findItem(page, QStringLiteral("videoSurface")));
         QVERIFY(surface);
         QTRY_VERIFY_WITH_TIMEOUT(surface->hasFrame(), 10000);
+        QTRY_VERIFY(!fixture->isMovingPages()); // measured where the page comes to rest
         const QRect picture = surface->mapRectToScene(surface->pictureRect()).toRect().adjusted(4, 4, -4, -4);
         QTRY_VERIFY(colouredShare(fixture->window()->grabWindow(), picture) > 0.3);
     }

@@ -82,6 +82,9 @@ class StandardPlayerTest : public QObject {
         QQuickItem *frame = StandardPlayerFixture::findItem(page, QStringLiteral("videoFrame"));
         QVERIFY(frame);
         QTRY_VERIFY_WITH_TIMEOUT(platformPlayer(factory->players.last())->hasFrame(), 10000);
+        // Measured where the page comes to rest: while the stack still slides
+        // it in, the frame lies elsewhere.
+        QTRY_VERIFY(!fixture->isMovingPages());
         const QRect rect = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toRect();
         QTRY_VERIFY(colouredShare(fixture->window()->grabWindow(), rect.adjusted(4, 4, -4, -4)) > 0.3);
         if (frameInWindow)
