@@ -241,9 +241,10 @@ QList<DroppedFile> CacheIndex::evictToFit(qint64 capBytes, qint64 blockSize, con
         QSqlQuery oldestFirst(db);
         oldestFirst.setForwardOnly(true);
         if (!run(oldestFirst,
-                 QStringLiteral("SELECT address, file_name, size, %1 FROM logos ORDER BY last_used_at, address")
+                 QStringLiteral("SELECT address, file_name, CAST(MIN(MAX(size, 0), ?) AS INTEGER), %1"
+                                " FROM logos ORDER BY last_used_at, address")
                      .arg(costOfRow),
-                 costValues(blockSize)))
+                 QVariantList{maxCountedFileSize} + costValues(blockSize)))
             return dropped;
         while (excess > 0 && oldestFirst.next()) {
             DroppedFile file{oldestFirst.value(0).toString(), oldestFirst.value(1).toString(),
