@@ -270,7 +270,8 @@ private slots:
         // A JPEG decodes straight to the size asked for.
         QImage photo(1600, 800, QImage::Format_RGB32);
         photo.fill(Qt::darkCyan);
-        QTest::newRow("JPEG fitted while decoding") << jpegBytes(photo) << QSize(100, 100) << QSize(100, 50) << QString();
+        QTest::newRow("JPEG fitted while decoding")
+            << jpegBytes(photo) << QSize(100, 100) << QSize(100, 50) << QString();
         QTest::newRow("JPEG, no size asked") << jpegBytes(photo) << QSize() << QSize(1600, 800) << QString();
     }
 
@@ -307,7 +308,8 @@ private slots:
             address.setQuery(QStringLiteral("copy=%1").arg(i));
             cache.request(address, QSize(64, 64), [&answers, i](const LogoResult &r) { answers[i] = r; });
         }
-        QVERIFY(QTest::qWaitFor([&] { return std::all_of(answers.cbegin(), answers.cend(), [](const auto &a) { return a.has_value(); }); }, 20000));
+        const auto answered = [](const std::optional<LogoResult> &answer) { return answer.has_value(); };
+        QVERIFY(QTest::qWaitFor([&] { return std::all_of(answers.cbegin(), answers.cend(), answered); }, 20000));
         for (const std::optional<LogoResult> &answer : std::as_const(answers)) {
             QVERIFY(!answer->ok());
             QVERIFY2(answer->error.endsWith(QStringLiteral("the picture is 5700x5700, larger than 4096x4096")),
@@ -610,7 +612,8 @@ private slots:
         qint64 taken = 0;
         for (const QString &name : kept)
             taken += allocatedBytes(QDir(logoFolder()).filePath(name)) + address.toUtf8().size();
-        QVERIFY2(taken <= settings.diskCapBytes, qPrintable(QStringLiteral("%1 files take %2 bytes").arg(kept.size()).arg(taken)));
+        QVERIFY2(taken <= settings.diskCapBytes,
+                 qPrintable(QStringLiteral("%1 files take %2 bytes").arg(kept.size()).arg(taken)));
     }
 
     void expiry_data()
@@ -887,7 +890,8 @@ private slots:
             const QImage kept = cache.diskImage(address, {});
             if (!kept.isNull()) {
                 QCOMPARE(kept, QImage::fromData(pngs[i]));
-                recordedBytes += CacheIndex::costOf(pngs[i].size(), address.toString(QUrl::FullyEncoded).toUtf8().size(), blockSize);
+                const qint64 addressBytes = address.toString(QUrl::FullyEncoded).toUtf8().size();
+                recordedBytes += CacheIndex::costOf(pngs[i].size(), addressBytes, blockSize);
                 ++fromDisk;
             }
         }

@@ -59,8 +59,8 @@ private slots:
         ConsoleCapture console;
         installConsoleMessageHandler();
         DesktopPlayerScreenState state;
-        startPage(state, Channel(QStringLiteral("news"), name, QString(), address, std::nullopt, QStringLiteral("News")),
-                  factory, &wait);
+        const Channel channel(QStringLiteral("news"), name, QString(), address, std::nullopt, QStringLiteral("News"));
+        startPage(state, channel, factory, &wait);
         wait.elapse();
         QCOMPARE(state.view(), DesktopPlayerScreenState::View::Error);
         state.dispose();
@@ -68,7 +68,9 @@ private slots:
         // No line holds a control character, and the page's lines say it all, escaped.
         for (const QString &line : console.lines())
             QCOMPARE(line, escapeControlCharacters(line));
-        QCOMPARE(console.linesStartingWith(QStringLiteral("Initializing")) + console.linesStartingWith(QStringLiteral("Desktop player")),
+        const QStringList pageLines = console.linesStartingWith(QStringLiteral("Initializing"))
+            + console.linesStartingWith(QStringLiteral("Desktop player"));
+        QCOMPARE(pageLines,
                  (QStringList{QStringLiteral("Initializing Desktop Player for channel: "
                                              "News\\x1b[2J\\x1b]0;owned\\x07\\nTelvora: fake line"
                                              " using URL: http://127.0.0.1:1/a.m3u8?\\x1b[8m"),

@@ -209,8 +209,8 @@ qint64 CacheIndex::totalCost(qint64 blockSize) const
     if (!m_open)
         return 0;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    if (!run(query, QStringLiteral("SELECT CAST(TOTAL(%1) AS INTEGER) FROM logos").arg(costOfRow), costValues(blockSize))
-        || !query.next())
+    const QString sql = QStringLiteral("SELECT CAST(TOTAL(%1) AS INTEGER) FROM logos").arg(costOfRow);
+    if (!run(query, sql, costValues(blockSize)) || !query.next())
         return 0;
     return query.value(0).toLongLong();
 }
