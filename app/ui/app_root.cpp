@@ -2,7 +2,7 @@
 
 #include "platform/image_cache/logo_cache.h"
 #include "platform/image_cache/logo_image_provider.h"
-#include "ui/image_warning_filter.h"
+#include "ui/console_messages.h"
 #include "ui/scroll_behavior.h"
 #include "ui/utils/theme.h"
 
@@ -24,7 +24,7 @@ std::unique_ptr<AppRoot> AppRoot::mount(QQuickWindow *window, QString *error)
     root->m_engine->setIncubationController(window->incubationController());
     root->m_engine->addImageProvider(imagecache::LogoImageProvider::providerId,
                                      new imagecache::LogoImageProvider(*root->m_logoCache));
-    installImageWarningFilter();
+    installConsoleMessageHandler();
     // Made by its type name, as QML would: no resource path is spelled out here.
     QQmlComponent component(root->m_engine.get());
     component.setData("import Telvora\nTelvoraApp {}\n", QUrl());

@@ -1,14 +1,10 @@
 #include "ui/image_warning_filter.h"
 
 #include <QRegularExpression>
-#include <QString>
-#include <QtGlobal>
 
 namespace telvora {
 
 namespace {
-
-QtMessageHandler g_previous = nullptr;
 
 // The QML files whose pictures may be missing without a word.
 bool isFromQuietPicture(const QString &message, const QMessageLogContext &context)
@@ -22,23 +18,13 @@ bool isFromQuietPicture(const QString &message, const QMessageLogContext &contex
     return false;
 }
 
-void filterImageWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+} // namespace
+
+bool isQuietImageWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     // "QML Image: ..." or, as Qt names some Image items, "QML QQuickImage*: ...".
     static const QRegularExpression imageWarning(QStringLiteral("QML (QQuick)?Image\\*?:"));
-    if (type == QtWarningMsg && isFromQuietPicture(message, context) && message.contains(imageWarning))
-        return;
-    if (g_previous)
-        g_previous(type, context, message);
-}
-
-} // namespace
-
-void installImageWarningFilter()
-{
-    const QtMessageHandler current = qInstallMessageHandler(filterImageWarnings);
-    if (current != filterImageWarnings)
-        g_previous = current;
+    return type == QtWarningMsg && isFromQuietPicture(message, context) && message.contains(imageWarning);
 }
 
 } // namespace telvora

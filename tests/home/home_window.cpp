@@ -2,7 +2,7 @@
 
 #include "find_item.h"
 #include "platform/image_cache/logo_image_provider.h"
-#include "ui/image_warning_filter.h"
+#include "ui/console_messages.h"
 #include "ui/providers/provider_layer.h"
 #include "ui/scroll_behavior.h"
 
@@ -97,7 +97,7 @@ bool HomeWindow::show()
     m_loopbackOnly = std::make_unique<LoopbackOnlyFactory>();
     m_engine->setNetworkAccessManagerFactory(m_loopbackOnly.get());
     m_engine->addImageProvider(LogoImageProvider::providerId, new LogoImageProvider(*m_cache));
-    telvora::installImageWarningFilter();
+    telvora::installConsoleMessageHandler();
 
     window = std::make_unique<QQuickWindow>();
     window->resize(800, 1000);

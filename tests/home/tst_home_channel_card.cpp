@@ -5,7 +5,7 @@
 #include "platform/image_cache/logo_cache.h"
 #include "platform/image_cache/logo_image_provider.h"
 #include "png_bytes.h"
-#include "ui/image_warning_filter.h"
+#include "ui/console_messages.h"
 
 #include <QImage>
 #include <QQmlComponent>
@@ -113,7 +113,7 @@ private slots:
         QFETCH(bool, placeholderFirst);
         QFETCH(QString, finalState);
         ConsoleCapture console;
-        telvora::installImageWarningFilter();
+        telvora::installConsoleMessageHandler();
         const QString address = path.isEmpty()           ? QString()
                                 : path.startsWith(u'/') ? m_server->url(path).toString()
                                                          : path;

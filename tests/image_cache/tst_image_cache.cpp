@@ -11,6 +11,7 @@
 #include "platform/image_cache/logo_image_provider.h"
 #include "png_bytes.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,7 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -28,6 +30,9 @@
 #include <memory>
 #include <optional>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace telvora::imagecache;
 using namespace std::chrono_literals;
@@ -44,6 +49,47 @@ QByteArray noisePng(QSize size, quint32 seed)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, random.generate());
     return pngBytes(image);
+}
+
+// A decompression bomb: a 1-bit PNG of a few kilobytes whose pixels, decoded
+// as any picture is shown, take 5700 x 5700 x 4 bytes (124 MiB).
+QByteArray bombPng()
+{
+    QImage image(QSize(5700, 5700), QImage::Format_Mono);
+    image.fill(0);
+    return pngBytes(image);
+}
+
+QByteArray jpegBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// The process's resident memory now and at its peak, in bytes.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+// The bytes the file system gives to a file (its blocks, not its length).
+qint64 allocatedBytes(const QString &path)
+{
+    struct stat status{};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? qint64(status.st_blocks) * 512 : 0;
 }
 
 Response pngResponse(const QByteArray &png, QList<QPair<QByteArray, QByteArray>> headers = {})
@@ -197,6 +243,86 @@ private slots:
         QCOMPARE(fittedSize(natural, requested), fitted);
     }
 
+    // Pictures are decoded within bounds: the size is read from the header
+    // first, and one past the largest logo is refused before any pixel.
+    void decodingWithinBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("decoded"); // empty: refused
+        QTest::addColumn<QString>("error");
+        const auto blankPng = [](int width, int height) {
+            QImage image(width, height, QImage::Format_Mono);
+            image.fill(0);
+            return pngBytes(image);
+        };
+
+        QTest::newRow("1-bit bomb of 5700x5700") << bombPng() << QSize(64, 64) << QSize(0, 0)
+                                                 << QStringLiteral("the picture is 5700x5700, larger than 4096x4096");
+        QTest::newRow("one pixel too wide") << blankPng(4097, 1) << QSize() << QSize(0, 0)
+                                            << QStringLiteral("the picture is 4097x1, larger than 4096x4096");
+        QTest::newRow("one pixel too tall") << blankPng(2, 4097) << QSize() << QSize(0, 0)
+                                            << QStringLiteral("the picture is 2x4097, larger than 4096x4096");
+        QTest::newRow("the widest allowed") << blankPng(4096, 2) << QSize() << QSize(4096, 2)
+                                            << QString();
+        QTest::newRow("not a picture") << QByteArray("<html>hello</html>") << QSize() << QSize(0, 0)
+                                       << QStringLiteral("the response is not a picture");
+        // A JPEG decodes straight to the size asked for.
+        QImage photo(1600, 800, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        QTest::newRow("JPEG fitted while decoding")
+            << jpegBytes(photo) << QSize(100, 100) << QSize(100, 50) << QString();
+        QTest::newRow("JPEG, no size asked") << jpegBytes(photo) << QSize() << QSize(1600, 800) << QString();
+    }
+
+    void decodingWithinBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, decoded);
+        QFETCH(QString, error);
+        QString reason;
+        const QImage image = decodeImage(bytes, requested, &reason);
+        QCOMPARE(image.size(), decoded);
+        QVERIFY2(reason.startsWith(error), qPrintable(reason));
+        if (decoded.isEmpty())
+            return;
+        QVERIFY(reason.isEmpty());
+        QVERIFY(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied);
+    }
+
+    // Bombs from several addresses at once, decoded on the cache's workers:
+    // each is refused without ever holding its pixels (124 MiB each), and
+    // nothing of them is kept.
+    void decompressionBombsAreRefused()
+    {
+        const QByteArray bomb = bombPng();
+        QVERIFY(bomb.size() < 64 * 1024);
+        m_server->setResponse(QStringLiteral("/bomb.png"), pngResponse(bomb));
+        LogoCache cache(config());
+        QList<std::optional<LogoResult>> answers(4);
+        const qint64 residentBefore = residentBytes();
+        const qint64 peakBefore = peakResidentBytes();
+        for (int i = 0; i < answers.size(); ++i) {
+            QUrl address = m_server->url(QStringLiteral("/bomb.png"));
+            address.setQuery(QStringLiteral("copy=%1").arg(i));
+            cache.request(address, QSize(64, 64), [&answers, i](const LogoResult &r) { answers[i] = r; });
+        }
+        const auto answered = [](const std::optional<LogoResult> &answer) { return answer.has_value(); };
+        QVERIFY(QTest::qWaitFor([&] { return std::all_of(answers.cbegin(), answers.cend(), answered); }, 20000));
+        for (const std::optional<LogoResult> &answer : std::as_const(answers)) {
+            QVERIFY(!answer->ok());
+            QVERIFY2(answer->error.endsWith(QStringLiteral("the picture is 5700x5700, larger than 4096x4096")),
+                     qPrintable(answer->error));
+        }
+        // One decoded bomb alone would have raised the peak by 124 MiB.
+        QVERIFY2(peakResidentBytes() <= std::max(peakBefore, residentBefore + 32 * 1024 * 1024),
+                 qPrintable(QStringLiteral("peak %1 MiB, %2 MiB resident before")
+                                .arg(peakResidentBytes() >> 20).arg(residentBefore >> 20)));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/bomb.png")), 4);
+        QCOMPARE(cache.diskUsage(), 0);
+    }
+
     void freshness_data()
     {
         QTest::addColumn<QByteArray>("cacheControl");
@@ -224,6 +350,19 @@ private slots:
         QTest::newRow("Expires in the past") << QByteArray() << QByteArray("Thu, 29 Feb 2024 12:00:00 GMT") << date
                                              << qint64(0);
         QTest::newRow("Expires 0 means stale") << QByteArray() << QByteArray("0") << date << qint64(0);
+        // Bounded, so that adding a lifetime to a time cannot overflow.
+        const qint64 bound = qint64(1) << 31;
+        QTest::newRow("max-age of more digits than 64 bits hold")
+            << QByteArray("max-age=99999999999999999999") << QByteArray() << QByteArray() << bound;
+        QTest::newRow("max-age at the 64-bit limit")
+            << QByteArray("max-age=9223372036854775807") << QByteArray() << QByteArray() << bound;
+        QTest::newRow("max-age just past the bound") << QByteArray("max-age=2147483649") << QByteArray() << QByteArray()
+                                                     << bound;
+        QTest::newRow("max-age just within the bound")
+            << QByteArray("max-age=2147483647") << QByteArray() << QByteArray() << qint64(2147483647);
+        QTest::newRow("negative max-age") << QByteArray("max-age=-5") << QByteArray() << QByteArray() << qint64(0);
+        QTest::newRow("Expires in the year 9999")
+            << QByteArray() << QByteArray("Fri, 31 Dec 9999 23:59:59 GMT") << date << bound;
     }
 
     void freshness()
@@ -386,13 +525,26 @@ private slots:
     {
         QFETCH(QString, use);
         QFETCH(QString, evicted);
-        // Every logo is the same file, so the cap holds exactly three.
+        // Every logo is the same file at an address of the same length, so
+        // each costs the same, and the cap holds exactly three.
         const QByteArray png = noisePng(QSize(32, 32), 4);
         const QStringList names{"a", "b", "c", "d"};
-        for (const QString &name : names)
+        for (const QString &name : names + QStringList{"e"})
             m_server->setResponse(u'/' + name, pngResponse(png));
         LogoCacheConfig settings = config();
-        settings.diskCapBytes = 3 * png.size();
+        qint64 cost = 0;
+        {
+            // What one of them costs, measured in a cache of its own.
+            QTemporaryDir elsewhere;
+            settings.directory = elsewhere.path();
+            settings.databasePath = elsewhere.filePath(QStringLiteral("index.sqlite"));
+            LogoCache measuring(settings);
+            QVERIFY(fetch(measuring, m_server->url(QStringLiteral("/e"))).ok());
+            cost = measuring.diskUsage();
+        }
+        QVERIFY(cost > png.size());
+        settings = config();
+        settings.diskCapBytes = 3 * cost;
 
         {
             LogoCache cache(settings);
@@ -407,7 +559,7 @@ private slots:
                 QVERIFY(fetch(cache, m_server->url(QStringLiteral("/a"))).ok());
             advance(1s);
             QVERIFY(fetch(cache, m_server->url(QStringLiteral("/d"))).ok());
-            QCOMPARE(cache.diskUsage(), 3 * png.size());
+            QCOMPARE(cache.diskUsage(), 3 * cost);
         }
 
         QVERIFY(!QFile::exists(cachedFileOf(m_server->url(u'/' + evicted))));
@@ -421,6 +573,49 @@ private slots:
         }
     }
 
+    // The cap counts what the logos take on the disk: whole blocks for each
+    // file, however small, and the index's row with the address. Many tiny
+    // logos, or logos at very long addresses, cannot take more than the cap.
+    void capCountsBlocksAndIndexRows_data()
+    {
+        QTest::addColumn<int>("addressLength");
+        QTest::newRow("tiny logos") << 0;
+        QTest::newRow("tiny logos at long addresses") << 3000;
+    }
+
+    void capCountsBlocksAndIndexRows()
+    {
+        QFETCH(int, addressLength);
+        const QByteArray png = pngBytes(QImage(1, 1, QImage::Format_RGB32));
+        m_server->setResponse(QStringLiteral("/tiny.png"), pngResponse(png));
+        LogoCacheConfig settings = config();
+        settings.diskCapBytes = 64 * 1024;
+        LogoCache cache(settings);
+        const int count = 40;
+        QString address;
+        for (int i = 0; i < count; ++i) {
+            QUrl url = m_server->url(QStringLiteral("/tiny.png"));
+            url.setQuery(QStringLiteral("n=%1&pad=").arg(i, 2, 10, QLatin1Char('0')));
+            url.setQuery(url.query() + QString(std::max(0, addressLength - int(url.toString().size())), u'x'));
+            address = url.toString(QUrl::FullyEncoded);
+            advance(1s);
+            QVERIFY(fetch(cache, url).ok());
+        }
+        QVERIFY(cache.diskUsage() <= settings.diskCapBytes);
+
+        QStringList kept = filesIn(logoFolder());
+        kept.removeIf([](const QString &name) { return name.startsWith(QLatin1String("index.sqlite")); });
+        QVERIFY(!kept.isEmpty());
+        QVERIFY(kept.size() < count);
+        // The blocks the kept files really take, and their addresses as the
+        // index holds them, fit in the cap.
+        qint64 taken = 0;
+        for (const QString &name : kept)
+            taken += allocatedBytes(QDir(logoFolder()).filePath(name)) + address.toUtf8().size();
+        QVERIFY2(taken <= settings.diskCapBytes,
+                 qPrintable(QStringLiteral("%1 files take %2 bytes").arg(kept.size()).arg(taken)));
+    }
+
     void expiry_data()
     {
         QTest::addColumn<QByteArray>("cacheControl");
@@ -431,6 +626,10 @@ private slots:
         QTest::newRow("no header, within the week") << QByteArray() << qint64(6 * 86400) << false;
         QTest::newRow("no header, after the week") << QByteArray() << qint64(8 * 86400) << true;
         QTest::newRow("no-cache asks every time") << QByteArray("no-cache") << qint64(1) << true;
+        QTest::newRow("max-age at the 64-bit limit, ten years later")
+            << QByteArray("max-age=9223372036854775807") << qint64(10 * 365 * 86400) << false;
+        QTest::newRow("max-age past 64 bits, ten years later")
+            << QByteArray("max-age=99999999999999999999") << qint64(10 * 365 * 86400) << false;
     }
 
     void expiry()
@@ -683,6 +882,7 @@ private slots:
 
         LogoCache cache(config());
         QVERIFY(cache.diskCachingEnabled());
+        const qint64 blockSize = QStorageInfo(logoFolder()).blockSize();
         qint64 recordedBytes = 0;
         int fromDisk = 0;
         for (int i = 0; i < logos; ++i) {
@@ -690,7 +890,8 @@ private slots:
             const QImage kept = cache.diskImage(address, {});
             if (!kept.isNull()) {
                 QCOMPARE(kept, QImage::fromData(pngs[i]));
-                recordedBytes += pngs[i].size();
+                const qint64 addressBytes = address.toString(QUrl::FullyEncoded).toUtf8().size();
+                recordedBytes += CacheIndex::costOf(pngs[i].size(), addressBytes, blockSize);
                 ++fromDisk;
             }
         }

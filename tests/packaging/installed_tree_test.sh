@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed program as a user gets it: `cmake --install` into a scratch root,
 # then the tree, the desktop entry and the AppStream metadata are checked, the
-# installed program is started from its bin/ link and closed, and the Debian
+# installed program's libraries are looked up only where it names (no current
+# directory), it is started from its bin/ link and closed, and the Debian
 # package is made and its declared dependencies read.
 # Usage: installed_tree_test.sh BUILD_DIR   (needs the X display of scripts/test)
 set -euo pipefail
@@ -25,6 +26,7 @@ fi
 desktop-file-validate "$prefix/share/applications/tv.telvora.Telvora.desktop"
 grep -q '^Categories=AudioVideo;Video;TV;$' "$prefix/share/applications/tv.telvora.Telvora.desktop" || fail "desktop categories"
 appstreamcli validate --no-net "$prefix/share/metainfo/tv.telvora.Telvora.metainfo.xml" > /dev/null
+"$(dirname "$0")/runpath_check.sh" "$prefix/lib/telvora" > /dev/null
 
 # The installed program starts in its window and ends with status 0 when closed.
 log="$root/console.txt"

@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+#include <algorithm>
 
 namespace telvora::imagecache {
 
@@ -39,7 +40,24 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantList &values = {})
     return true;
 }
 
+// costOf in SQL, for a row: its values are bound in the order of costValues.
+// Whatever a damaged index holds in `size` (negative, huge, text) counts as
+// a size from 0 to maxCountedFileSize, so the sums cannot overflow.
+const QString costOfRow = QStringLiteral(
+    "CAST((MIN(MAX(size, 0), ?) + ? - 1) / ? * ? + ? + 2 * LENGTH(CAST(address AS BLOB)) AS INTEGER)");
+
+QVariantList costValues(qint64 blockSize)
+{
+    return {CacheIndex::maxCountedFileSize, blockSize, blockSize, blockSize, CacheIndex::rowOverheadBytes};
+}
+
 } // namespace
+
+qint64 CacheIndex::costOf(qint64 fileSize, qint64 addressBytes, qint64 blockSize)
+{
+    const qint64 size = std::clamp<qint64>(fileSize, 0, maxCountedFileSize);
+    return (size + blockSize - 1) / blockSize * blockSize + rowOverheadBytes + 2 * addressBytes;
+}
 
 CacheIndex::CacheIndex(QString databasePath)
     : m_path(std::move(databasePath)), m_connectionName(uniqueConnectionName())
@@ -186,12 +204,13 @@ void CacheIndex::remove(const QString &address)
     run(query, QStringLiteral("DELETE FROM logos WHERE address = ?"), {address});
 }
 
-qint64 CacheIndex::totalSize() const
+qint64 CacheIndex::totalCost(qint64 blockSize) const
 {
     if (!m_open)
         return 0;
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
-    if (!run(query, QStringLiteral("SELECT CAST(TOTAL(MAX(size, 0)) AS INTEGER) FROM logos")) || !query.next())
+    const QString sql = QStringLiteral("SELECT CAST(TOTAL(%1) AS INTEGER) FROM logos").arg(costOfRow);
+    if (!run(query, sql, costValues(blockSize)) || !query.next())
         return 0;
     return query.value(0).toLongLong();
 }
@@ -210,10 +229,10 @@ QSet<QString> CacheIndex::fileNames() const
     return names;
 }
 
-QList<DroppedFile> CacheIndex::evictToFit(qint64 capBytes, const QSet<QString> &keep)
+QList<DroppedFile> CacheIndex::evictToFit(qint64 capBytes, qint64 blockSize, const QSet<QString> &keep)
 {
     QList<DroppedFile> dropped;
-    qint64 excess = totalSize() - capBytes;
+    qint64 excess = totalCost(blockSize) - capBytes;
     if (!m_open || excess <= 0)
         return dropped;
 
@@ -221,15 +240,18 @@ QList<DroppedFile> CacheIndex::evictToFit(qint64 capBytes, const QSet<QString> &
     {
         QSqlQuery oldestFirst(db);
         oldestFirst.setForwardOnly(true);
-        if (!run(oldestFirst, QStringLiteral("SELECT address, file_name, size FROM logos"
-                                             " ORDER BY last_used_at, address")))
+        if (!run(oldestFirst,
+                 QStringLiteral("SELECT address, file_name, CAST(MIN(MAX(size, 0), ?) AS INTEGER), %1"
+                                " FROM logos ORDER BY last_used_at, address")
+                     .arg(costOfRow),
+                 QVariantList{maxCountedFileSize} + costValues(blockSize)))
             return dropped;
         while (excess > 0 && oldestFirst.next()) {
             DroppedFile file{oldestFirst.value(0).toString(), oldestFirst.value(1).toString(),
                              oldestFirst.value(2).toLongLong()};
             if (keep.contains(file.address))
                 continue;
-            excess -= file.size;
+            excess -= oldestFirst.value(3).toLongLong();
             dropped.append(std::move(file));
         }
     }

@@ -50,13 +50,22 @@ public:
     bool put(const QString &address, const IndexEntry &entry);
     void touch(const QString &address, qint64 when);
     void remove(const QString &address);
-    qint64 totalSize() const;
+    // What the recorded files cost the disk, each by costOf.
+    qint64 totalCost(qint64 blockSize) const;
     // The file names the index records.
     QSet<QString> fileNames() const;
     // Removes the least recently used rows, oldest first, until the recorded
-    // files add up to no more than `capBytes`; addresses in `keep` stay.
+    // files cost no more than `capBytes` in all; addresses in `keep` stay.
     // Gives the files of the removed rows.
-    QList<DroppedFile> evictToFit(qint64 capBytes, const QSet<QString> &keep);
+    QList<DroppedFile> evictToFit(qint64 capBytes, qint64 blockSize, const QSet<QString> &keep);
+
+    // What one file costs the disk: its size rounded up to whole blocks of
+    // the file system (a file of a few bytes takes a block), plus its row in
+    // the index, which holds the address twice (the row and its key's index)
+    // beside a fixed part. Sizes beyond maxCountedFileSize count as that.
+    static qint64 costOf(qint64 fileSize, qint64 addressBytes, qint64 blockSize);
+    static constexpr qint64 rowOverheadBytes = 256;
+    static constexpr qint64 maxCountedFileSize = qint64(1) << 40;
 
 private:
     bool prepareSchema();

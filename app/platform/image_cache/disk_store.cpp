@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace telvora::imagecache {
 
@@ -22,6 +23,9 @@ bool DiskStore::open()
         qCWarning(lcImageCache) << "the logo folder" << m_directory << "cannot be made; logos are not kept on disk";
         return false;
     }
+    const QStorageInfo storage(m_directory);
+    if (storage.isValid() && storage.blockSize() > 0)
+        m_blockSize = storage.blockSize();
     switch (m_index.open()) {
     case CacheIndex::OpenResult::Failed:
         return false;
@@ -48,6 +52,11 @@ void DiskStore::removeOurFiles(const QSet<QString> &recorded) const
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (ourName.match(name).hasMatch() && !recorded.contains(name))
             QFile::remove(dir.filePath(name));
+}
+
+bool DiskStore::fitsInCap(const QString &address, qint64 size) const
+{
+    return CacheIndex::costOf(size, address.toUtf8().size(), m_blockSize) <= m_capBytes;
 }
 
 QString DiskStore::pathOf(const QString &fileName) const
@@ -95,7 +104,7 @@ void DiskStore::record(const QString &address, const IndexEntry &entry, const QS
     QSet<QString> keep = inUse;
     keep.insert(address);
     // The file to delete is named by the address, never taken from the index.
-    for (const DroppedFile &file : m_index.evictToFit(m_capBytes, keep))
+    for (const DroppedFile &file : m_index.evictToFit(m_capBytes, m_blockSize, keep))
         QFile::remove(pathOf(fileNameFor(file.address)));
 }
 

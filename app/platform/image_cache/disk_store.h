@@ -10,7 +10,9 @@
 namespace telvora::imagecache {
 
 // The folder of logo files and its index, kept within a size cap by dropping
-// the least recently used files. A store that cannot have its folder or its
+// the least recently used files. The cap counts what the files take on the
+// disk, not their lengths: each file by whole blocks of the folder's file
+// system, plus its row in the index (CacheIndex::costOf). A store that cannot have its folder or its
 // index is disabled: it finds nothing and keeps nothing, and the cache goes on
 // without a disk.
 //
@@ -26,7 +28,10 @@ public:
     bool open();
     bool isEnabled() const { return m_enabled; }
     qint64 capBytes() const { return m_capBytes; }
-    qint64 usedBytes() const { return m_index.totalSize(); }
+    // What the recorded files take, as the cap counts it.
+    qint64 usedBytes() const { return m_index.totalCost(m_blockSize); }
+    // Whether a file of `size` bytes for the address fits in the cap at all.
+    bool fitsInCap(const QString &address, qint64 size) const;
 
     // The file's full path; the file may not exist.
     QString pathOf(const QString &fileName) const;
@@ -58,6 +63,7 @@ private:
 
     QString m_directory;
     qint64 m_capBytes = 0;
+    qint64 m_blockSize = 4096; // the folder's file system's, once opened
     CacheIndex m_index;
     bool m_enabled = false;
 };

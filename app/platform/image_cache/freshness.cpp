@@ -9,6 +9,11 @@ namespace telvora::imagecache {
 
 namespace {
 
+bool isAllDigits(const QByteArray &text)
+{
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 struct CacheControl {
     std::optional<qint64> maxAge;
     bool noStoreOrNoCache = false;
@@ -28,10 +33,31 @@ CacheControl parseCacheControl(const QByteArray &header)
             bool ok = false;
             const qint64 seconds = value.toLongLong(&ok);
             if (ok)
-                result.maxAge = std::max<qint64>(seconds, 0);
+                result.maxAge = std::clamp<qint64>(seconds, 0, maxFreshnessLifetime.count());
+            else if (isAllDigits(value)) // more digits than a number holds
+                result.maxAge = maxFreshnessLifetime.count();
         }
     }
     return result;
+}
+
+// The lifetime the headers give, before it is bounded.
+qint64 statedLifetimeSeconds(const FreshnessHeaders &headers, const QDateTime &now, std::chrono::seconds fallback)
+{
+    const CacheControl control = parseCacheControl(headers.cacheControl);
+    if (control.noStoreOrNoCache)
+        return 0;
+    if (control.maxAge)
+        return *control.maxAge;
+    if (!headers.expires.isNull()) {
+        const QDateTime expires = parseHttpDate(headers.expires);
+        if (!expires.isValid())
+            return 0;
+        const QDateTime serverDate = parseHttpDate(headers.date);
+        const QDateTime base = serverDate.isValid() ? serverDate : now;
+        return base.secsTo(expires);
+    }
+    return fallback.count();
 }
 
 } // namespace
@@ -49,20 +75,8 @@ QDateTime parseHttpDate(const QByteArray &text)
 std::chrono::seconds freshnessLifetime(const FreshnessHeaders &headers, const QDateTime &now,
                                        std::chrono::seconds fallback)
 {
-    const CacheControl control = parseCacheControl(headers.cacheControl);
-    if (control.noStoreOrNoCache)
-        return std::chrono::seconds{0};
-    if (control.maxAge)
-        return std::chrono::seconds{*control.maxAge};
-    if (!headers.expires.isNull()) {
-        const QDateTime expires = parseHttpDate(headers.expires);
-        if (!expires.isValid())
-            return std::chrono::seconds{0};
-        const QDateTime serverDate = parseHttpDate(headers.date);
-        const QDateTime base = serverDate.isValid() ? serverDate : now;
-        return std::chrono::seconds{std::max<qint64>(base.secsTo(expires), 0)};
-    }
-    return fallback;
+    return std::chrono::seconds{
+        std::clamp<qint64>(statedLifetimeSeconds(headers, now, fallback), 0, maxFreshnessLifetime.count())};
 }
 
 } // namespace telvora::imagecache

@@ -56,6 +56,7 @@ LogoCache::LogoCache(LogoCacheConfig config, QObject *parent)
     if (m_config.databasePath.isEmpty() && !m_config.directory.isEmpty())
         m_config.databasePath = m_config.directory + QStringLiteral("/index.sqlite");
     m_memory.setMaxCost(std::max<qsizetype>(1, m_config.memoryCapBytes / 1024));
+    limitImageAllocations();
 }
 
 LogoCache::~LogoCache()
@@ -185,7 +186,7 @@ QImage LogoCache::diskImage(const QUrl &address, QSize size)
     if (!entry || entry->expiresAt <= now)
         return {};
     const std::optional<QByteArray> bytes = DiskStore::readFile(disk().pathOf(entry->fileName), entry->size);
-    const QImage image = bytes ? decodeImage(*bytes) : QImage();
+    const QImage image = bytes ? decodeImage(*bytes, size) : QImage();
     if (image.isNull())
         return {};
     disk().touch(key, now);
@@ -344,7 +345,7 @@ void LogoCache::onDownloadFinished(const QString &key, QNetworkReply *reply)
     entry.expiresAt = entry.fetchedAt + std::chrono::duration_cast<std::chrono::milliseconds>(lifetime).count();
 
     // A file larger than the whole cap is not kept: it would only push out every other.
-    const bool keep = disk().isEnabled() && bytes.size() <= disk().capBytes();
+    const bool keep = disk().isEnabled() && disk().fitsInCap(key, bytes.size());
     const QString path = keep ? disk().pathOf(entry.fileName) : QString();
     const QList<QSize> sizes = wantedSizes(*load);
     onWorker(
@@ -360,7 +361,7 @@ void LogoCache::onDownloadFinished(const QString &key, QNetworkReply *reply)
 void LogoCache::onDownloadPrepared(const QString &key, const Prepared &prepared, const IndexEntry &entry)
 {
     if (prepared.logo.image.isNull()) {
-        fail(key, QStringLiteral("the response is not a picture"));
+        fail(key, prepared.logo.error);
         return;
     }
     if (prepared.written)

@@ -4,9 +4,24 @@
 #include <QImage>
 #include <QList>
 #include <QSize>
+#include <QString>
 #include <utility>
 
 namespace telvora::imagecache {
+
+// The widest and tallest picture a logo may be. A picture's size is read from
+// its header before anything is decoded, and a larger one is refused: a few
+// kilobytes of compressed pixels can otherwise ask for hundreds of megabytes.
+inline constexpr int maxLogoSide = 4096;
+// The most memory Qt's decoders may allocate for one picture, in MiB: a
+// picture of the largest size at 32 bits a pixel.
+inline constexpr int imageAllocationLimitMiB = maxLogoSide * maxLogoSide * 4 / (1024 * 1024);
+
+// Sets Qt's allocation limit for decoding pictures (process-wide, for every
+// QImageReader, QML's Image included) to imageAllocationLimitMiB instead of
+// relying on Qt's default. Called before the first decode; calling it again
+// does nothing.
+void limitImageAllocations();
 
 // A requested size in one form: sides that are not positive become 0, so
 // every "no bound" (invalid, -1, 0) is the same request.
@@ -20,18 +35,27 @@ QSize fittedSize(QSize natural, QSize requested);
 
 // The picture in `bytes`, in whatever format this Qt can read (by content, not
 // by name), with its orientation applied, as premultiplied ARGB32 (or RGB32
-// when it has no alpha); a null image when the bytes are not a readable picture.
-QImage decodeImage(const QByteArray &bytes);
+// when it has no alpha). Formats that can decode at a smaller size (JPEG)
+// decode straight to the size fitted inside `requested`; the others decode at
+// their own size. A null image, with the reason in `error` when given, when
+// the bytes are not a readable picture, when the header does not tell the
+// picture's size, or when either side is larger than maxLogoSide.
+QImage decodeImage(const QByteArray &bytes, QSize requested = {}, QString *error = nullptr);
 
 // `image` fitted inside `requested` (see fittedSize), smoothly scaled.
 QImage scaledToFit(const QImage &image, QSize requested);
 
 // A picture decoded once and fitted to each size asked for.
 struct DecodedLogo {
-    QImage image; // as decoded; null when the bytes were no picture
+    // As decoded: at its own size, or, where the format decodes scaled, at
+    // the smallest size that holds every size asked for. Null when the bytes
+    // were refused; `error` then says why.
+    QImage image;
+    QString error;
     QList<std::pair<QSize, QImage>> fitted; // by normalized requested size
 
-    // The picture for a request: fitted in advance, or scaled now.
+    // The picture for a request: fitted in advance, or scaled now (from the
+    // picture as decoded, so never larger than it).
     QImage fittedTo(QSize requested) const;
 };
 
