@@ -69,9 +69,20 @@ void finalize(GObject *object)
     G_OBJECT_CLASS(g_parentClass)->finalize(object);
 }
 
+GstStaticPadTemplate sourceTemplate = GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS_ANY);
+
+// An always pad, as callers that link a source right after making it expect
+// one; nothing ever flows through it.
+void instanceInit(GTypeInstance *instance, gpointer)
+{
+    auto *element = GST_ELEMENT(instance);
+    gst_element_add_pad(element, gst_pad_new_from_static_template(&sourceTemplate, "src"));
+}
+
 void classInit(gpointer klass, gpointer)
 {
     g_parentClass = GST_ELEMENT_CLASS(g_type_class_peek_parent(klass));
+    gst_element_class_add_static_pad_template(GST_ELEMENT_CLASS(klass), &sourceTemplate);
     G_OBJECT_CLASS(klass)->finalize = finalize;
     GST_ELEMENT_CLASS(klass)->change_state = changeState;
     gst_element_class_set_static_metadata(GST_ELEMENT_CLASS(klass), "Refused source", "Source",
@@ -147,7 +158,7 @@ bool registerGuard()
     if (refusedProtocols().size() == 1)
         return true; // nothing to refuse
     const GTypeInfo info = {sizeof(RefusingSourceClass), nullptr, nullptr, classInit, nullptr, nullptr,
-                            sizeof(RefusingSource),      0,       nullptr, nullptr};
+                            sizeof(RefusingSource),      0,       instanceInit, nullptr};
     const GType type = g_type_register_static(GST_TYPE_ELEMENT, "TelvoraRefusingSource", &info, GTypeFlags(0));
     const GInterfaceInfo handler = {uriHandlerInit, nullptr, nullptr};
     g_type_add_interface_static(type, GST_TYPE_URI_HANDLER, &handler);
