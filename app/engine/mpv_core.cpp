@@ -62,6 +62,11 @@ std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuratio
     setOption(handle, "vo", QStringLiteral("libmpv"));
     setOption(handle, "ytdl", QStringLiteral("no"));
     setOption(handle, "network-timeout", QString::number(configuration.networkTimeoutSeconds));
+    // libmpv accepts any certificate unless told otherwise. FFmpeg's TLS
+    // (GnuTLS on Debian) checks against the system's trust store when no CA
+    // file is given, so a stream whose certificate does not verify fails to
+    // open like any dead stream.
+    setOption(handle, "tls-verify", QStringLiteral("yes"));
     setOption(handle, "audio-client-name", QStringLiteral("Telvora"));
     // Live channels are never sought back, so nothing already played is kept
     // (libmpv keeps up to 50 MiB of it by default, which a live stream fills

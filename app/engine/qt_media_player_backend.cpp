@@ -1,6 +1,7 @@
 #include "engine/qt_media_player_backend.h"
 
 #include "engine/freed_memory.h"
+#include "engine/network_source_guard.h"
 #include "engine/stream_address.h"
 
 #include <QAudioOutput>
@@ -42,6 +43,8 @@ void endSoon(QMediaPlayer *player)
 QtMediaPlayerBackend::QtMediaPlayerBackend(MediaSource source, std::chrono::milliseconds openTimeout)
     : m_source(std::move(source)), m_openTimeout(openTimeout)
 {
+    // Before Qt Multimedia builds a pipeline: see NetworkSourceGuard.
+    NetworkSourceGuard::install();
     m_player = new QMediaPlayer;
     ++g_livePlayers;
     new PlayerEndWatch(m_player, [] {
@@ -92,10 +95,8 @@ QObject *QtMediaPlayerBackend::videoOutput()
 
 bool QtMediaPlayerBackend::isOpenable(const QString &address)
 {
-    if (!mpv::StreamAddress::isNetworkStream(address))
-        return false;
-    const QString scheme = QUrl(address).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    return mpv::StreamAddress::isNetworkStream(address)
+        && NetworkSourceGuard::fetches(QUrl(address, QUrl::StrictMode).scheme().toLower());
 }
 
 QCoro::Task<> QtMediaPlayerBackend::setEngineProperty(const QString &name, const QString &value)

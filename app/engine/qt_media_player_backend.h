@@ -62,8 +62,10 @@ public:
 
     // QMediaPlayer objects made by this backend that still exist, process-wide.
     static int livePlayers();
-    // Only addresses of a web stream are opened: a playlist entry must never
-    // make the platform player read a local file or another of its sources.
+    // Only the engine's network stream addresses whose scheme GStreamer
+    // fetches from a server (web, and RTSP, RTMP or MMS where their elements
+    // are installed) are opened: a playlist entry must never make the platform
+    // player read a local file, listen for senders, or use another source.
     static bool isOpenable(const QString &address);
 
 signals:

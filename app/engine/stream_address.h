@@ -5,15 +5,22 @@
 
 namespace telvora::mpv {
 
-// Stream addresses come from a downloaded playlist. The engine opens only
-// addresses of a network media stream, so that a playlist entry can never make
-// it read a local file or one of libmpv's special protocols (av://, lavf://,
-// memory://, edl://, fd://, ...).
+// Stream addresses come from a downloaded playlist. The players open only
+// addresses that fetch a stream from a server, so that a playlist entry can
+// never make them read a local file, use one of libmpv's special protocols
+// (av://, lavf://, memory://, edl://, fd://, ...) or open a socket that waits
+// for whoever sends to it.
 struct StreamAddress {
-    // The schemes libmpv plays over a network.
-    static const QStringList &networkSchemes();
+    // The schemes that fetch from a server: web, RTMP, RTSP and MMS streams.
+    static const QStringList &serverSchemes();
+    // The schemes that receive a stream sent to this machine (UDP and RTP):
+    // accepted only for a multicast group, which is joined, never for an
+    // address of this machine, which would be listened on.
+    static const QStringList &multicastSchemes();
 
-    // True for a well-formed absolute address with a network scheme and a host.
+    // True for a well-formed absolute address with a host: a server scheme
+    // without an option that makes FFmpeg listen, or a multicast scheme to a
+    // literal group address without options.
     static bool isNetworkStream(const QString &address);
 
     // The console text of a refused address.

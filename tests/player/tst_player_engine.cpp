@@ -5,6 +5,7 @@
 #include "engine/mpv_player_backend.h"
 #include "engine/mpv_video_controller.h"
 #include "engine/mpv_video_item.h"
+#include "engine/qt_media_player_backend.h"
 #include "engine/stream_address.h"
 #include "video_pixels.h"
 
@@ -198,7 +199,34 @@ private slots:
         QCOMPARE(MpvPlayer::livePlayers(), 0);
     }
 
-    void refusesAddressesThatAreNotNetworkStreams_data()
+    // libmpv verifies the server's certificate: a stream served with a
+    // self-signed one fails to open like a dead stream, before any request is
+    // made, while the same stream plays once verification is switched off.
+    void refusesAStreamWhoseCertificateDoesNotVerify()
+    {
+        HttpTestServer selfSigned(HttpTestServer::Transport::Https);
+        selfSigned.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
+        const QString address = selfSigned.url(QStringLiteral("/live/index.m3u8")).toString();
+
+        auto player = MpvPlayer::create();
+        item->setController(player->createVideoOutput());
+        const QString error = outcomeOf(player->open(address));
+        QVERIFY2(error.startsWith(QLatin1String("loading failed")), qPrintable(error));
+        QCOMPARE(selfSigned.requestCount(QStringLiteral("/live/index.m3u8")), 0);
+        QCOMPARE(outcomeOf(player->release()), QString());
+
+        auto trusting = MpvPlayer::create();
+        item->setController(trusting->createVideoOutput());
+        QCOMPARE(outcomeOf(trusting->setEngineProperty(QStringLiteral("tls-verify"), QStringLiteral("no"))), QString());
+        QCOMPARE(outcomeOf(trusting->open(address)), QString());
+        QVERIFY(selfSigned.requestCount(QStringLiteral("/live/index.m3u8")) > 0);
+        QCOMPARE(outcomeOf(trusting->release()), QString());
+    }
+
+    // Addresses that are not network streams, and those that would make a
+    // player wait for senders instead of fetching from a server: both players
+    // refuse them before anything is opened.
+    void bothPlayersRefuse_data()
     {
         QTest::addColumn<QString>("address");
         QTest::newRow("file url") << QStringLiteral("file:///etc/hostname");
@@ -209,36 +237,76 @@ private slots:
         QTest::newRow("memory") << QStringLiteral("memory://#EXTM3U");
         QTest::newRow("edl") << QStringLiteral("edl://%10%/etc/hostname");
         QTest::newRow("file descriptor") << QStringLiteral("fd://0");
+        QTest::newRow("data") << QStringLiteral("data:application/vnd.apple.mpegurl,%23EXTM3U");
         QTest::newRow("playlist option") << QStringLiteral("--playlist=/etc/hostname");
         QTest::newRow("no host") << QStringLiteral("http:///etc/hostname");
         QTest::newRow("line break") << QStringLiteral("http://127.0.0.1/a\nfile:///etc/hostname");
         QTest::newRow("empty") << QString();
+        // UDP and RTP bind the address they name unless it is a group to join.
+        QTest::newRow("udp, any address") << QStringLiteral("udp://0.0.0.0:1234");
+        QTest::newRow("udp, bind form") << QStringLiteral("udp://@:1234");
+        QTest::newRow("udp, IPv6 any address") << QStringLiteral("udp://[::]:1234");
+        QTest::newRow("udp, unicast") << QStringLiteral("udp://10.0.0.5:1234");
+        QTest::newRow("udp, loopback") << QStringLiteral("udp://127.0.0.1:1234");
+        QTest::newRow("udp, by name") << QStringLiteral("udp://example.com:1234");
+        QTest::newRow("udp, group with a local address") << QStringLiteral("udp://224.1.1.1:1234?localaddr=10.0.0.5");
+        QTest::newRow("udp, group with a local port") << QStringLiteral("udp://@239.1.1.1:1234?localport=5000");
+        QTest::newRow("udp, group without a port") << QStringLiteral("udp://239.1.1.1");
+        QTest::newRow("udp, just past the IPv4 groups") << QStringLiteral("udp://240.0.0.1:1234");
+        QTest::newRow("udp, IPv6 not a group") << QStringLiteral("udp://[ff::1]:1234");
+        QTest::newRow("rtp, any address") << QStringLiteral("rtp://0.0.0.0:5004");
+        QTest::newRow("srt listener") << QStringLiteral("srt://0.0.0.0:9000?mode=listener");
+        QTest::newRow("srt caller") << QStringLiteral("srt://example.com:9000");
+        QTest::newRow("srtp") << QStringLiteral("srtp://example.com:5004");
+        QTest::newRow("tcp listener") << QStringLiteral("tcp://0.0.0.0:1234?listen");
+        // Options with which FFmpeg's protocols listen.
+        QTest::newRow("http listen") << QStringLiteral("http://0.0.0.0:8080/?listen");
+        QTest::newRow("http listen=1") << QStringLiteral("http://example.com/live.m3u8?token=a&LISTEN=1");
+        QTest::newRow("rtmp listen") << QStringLiteral("rtmp://0.0.0.0/live?listen");
+        QTest::newRow("rtmp_listen") << QStringLiteral("rtmp://example.com/app?rtmp_listen=1");
+        QTest::newRow("rtsp listen flag") << QStringLiteral("rtsp://0.0.0.0:554/live?rtsp_flags=listen");
     }
 
-    void refusesAddressesThatAreNotNetworkStreams()
+    void bothPlayersRefuse()
     {
         QFETCH(QString, address);
         QVERIFY(!StreamAddress::isNetworkStream(address));
         auto player = MpvPlayer::create();
         item->setController(player->createVideoOutput());
         QCOMPARE(outcomeOf(player->open(address)), StreamAddress::refusalMessage(address));
+        QVERIFY(!telvora::QtMediaPlayerBackend::isOpenable(address));
+        telvora::QtMediaPlayerBackend standard({address});
+        QCOMPARE(outcomeOf(standard.open()), StreamAddress::refusalMessage(address));
     }
 
-    void acceptsNetworkStreamSchemes_data()
+    // What real playlists use. The standard player takes the schemes its
+    // GStreamer elements fetch: web, RTSP (rtspsrc) and RTMP (rtmp2src);
+    // Debian 12's GStreamer packages have no MMS element, and multicast
+    // groups are left to the engine.
+    void acceptsNetworkStreams_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::newRow("http") << QStringLiteral("http://example.com/live/index.m3u8");
-        QTest::newRow("https upper case") << QStringLiteral("HTTPS://example.com/a.m3u8?token=1");
-        QTest::newRow("rtmp") << QStringLiteral("rtmp://example.com/live/stream");
-        QTest::newRow("rtsp") << QStringLiteral("rtsp://10.0.0.2:554/ch1");
-        QTest::newRow("udp multicast") << QStringLiteral("udp://@239.1.1.1:1234");
-        QTest::newRow("srt") << QStringLiteral("srt://example.com:9000");
+        QTest::addColumn<bool>("standardPlayer");
+        QTest::newRow("http") << QStringLiteral("http://example.com/live/index.m3u8") << true;
+        QTest::newRow("https upper case") << QStringLiteral("HTTPS://example.com/a.m3u8?token=1") << true;
+        QTest::newRow("http, listen as a value") << QStringLiteral("http://example.com/a.m3u8?mode=listen") << true;
+        QTest::newRow("rtmp") << QStringLiteral("rtmp://example.com/live/stream") << true;
+        QTest::newRow("rtsp") << QStringLiteral("rtsp://10.0.0.2:554/ch1") << true;
+        QTest::newRow("rtsp over TLS") << QStringLiteral("rtsps://example.com/ch1") << true;
+        QTest::newRow("mms") << QStringLiteral("mms://example.com/live") << false;
+        QTest::newRow("mmsh") << QStringLiteral("mmsh://example.com/live") << false;
+        QTest::newRow("udp group") << QStringLiteral("udp://@239.1.1.1:1234") << false;
+        QTest::newRow("udp group, plain") << QStringLiteral("udp://224.0.0.251:5000") << false;
+        QTest::newRow("udp IPv6 group") << QStringLiteral("udp://[ff02::1]:1234") << false;
+        QTest::newRow("rtp group") << QStringLiteral("rtp://239.255.0.1:5004") << false;
     }
 
-    void acceptsNetworkStreamSchemes()
+    void acceptsNetworkStreams()
     {
         QFETCH(QString, address);
+        QFETCH(bool, standardPlayer);
         QVERIFY(StreamAddress::isNetworkStream(address));
+        QCOMPARE(telvora::QtMediaPlayerBackend::isOpenable(address), standardPlayer);
     }
 };
 

@@ -56,6 +56,7 @@ class PlayerScreenTest : public QObject {
     std::unique_ptr<PlayerPageFixture> fixture;
     HttpTestServer server; // serves the stream under /live
     HttpTestServer dead;   // stopped: every connection is refused
+    HttpTestServer selfSigned{HttpTestServer::Transport::Https}; // the stream, behind a certificate no one vouches for
 
     // The pages wait on the real timer; the test sees each wait asked for and
     // each one that has elapsed.
@@ -101,6 +102,7 @@ private slots:
     {
         QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
         server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
+        selfSigned.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         dead.stop();
         DesktopPlayerScreenState::setDefaultWait([this](std::chrono::milliseconds duration) { return countedWait(duration); });
         fixture = std::make_unique<PlayerPageFixture>();
@@ -154,10 +156,18 @@ private slots:
         closeAndExpectNothingLeft(page);
     }
 
-    void fallsBackOnceWhenThePrimaryIsRefused()
+    void fallsBackOnceWhenThePrimaryFails_data()
     {
+        QTest::addColumn<QString>("primary");
+        QTest::newRow("connection refused") << refused();
+        QTest::newRow("certificate does not verify") << selfSigned.url(QStringLiteral("/live/index.m3u8")).toString();
+    }
+
+    void fallsBackOnceWhenThePrimaryFails()
+    {
+        QFETCH(QString, primary);
         ConsoleCapture console;
-        QQuickItem *page = open(channel(QStringLiteral("Two"), refused(), live()));
+        QQuickItem *page = open(channel(QStringLiteral("Two"), primary, live()));
         DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
         QSignalSpy errors(state, &DesktopPlayerScreenState::hasErrorChanged);
         QTRY_COMPARE(state->view(), View::Video);
@@ -165,12 +175,13 @@ private slots:
 
         const QStringList lines = pageLines(console);
         QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines.at(0), startLine(QStringLiteral("Two"), refused()));
+        QCOMPARE(lines.at(0), startLine(QStringLiteral("Two"), primary));
         QVERIFY2(lines.at(1).startsWith(errorPrefix + QStringLiteral("loading failed")), qPrintable(lines.at(1)));
         QCOMPARE(lines.at(2), fallbackLine);
         QCOMPARE(lines.at(3), startLine(QStringLiteral("Two"), live()));
         expectPicture(page);
         QCOMPARE(mpv::MpvPlayer::livePlayers(), 1); // the failed player was released first
+        QCOMPARE(selfSigned.requestCount(QStringLiteral("/live/index.m3u8")), 0);
         closeAndExpectNothingLeft(page);
     }
 

@@ -1,6 +1,7 @@
 #include "catalogue/models/channel_model.h"
 #include "console_capture.h"
 #include "engine/qt_media_player_backend.h"
+#include "file_open_watch.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
 #include "recording_backend_factory.h"
@@ -56,9 +57,11 @@ class StandardPlayerTest : public QObject {
     QTemporaryDir fourByThree;
     HttpTestServer server; // the 16:9 stream under /live, the 4:3 one under /square
     HttpTestServer dead;   // stopped: every connection is refused
+    HttpTestServer selfSigned{HttpTestServer::Transport::Https}; // the 16:9 stream behind a certificate no one vouches for
 
     QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
+    QString untrusted() const { return selfSigned.url(QStringLiteral("/live/index.m3u8")).toString(); }
 
     QQuickItem *open(const Channel &c)
     {
@@ -99,6 +102,7 @@ private slots:
         QVERIFY2(made.isEmpty(), qPrintable(made));
         server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         server.serveDirectory(QStringLiteral("/square"), fourByThree.path());
+        selfSigned.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         dead.stop();
         fixture = std::make_unique<StandardPlayerFixture>();
         QVERIFY(fixture->show());
@@ -186,10 +190,20 @@ private slots:
         closeAndExpectNothingLeft(page);
     }
 
-    void fallsBackOnceWhenThePrimaryIsRefused()
+    void fallsBackOnceWhenThePrimaryFails_data()
     {
+        QTest::addColumn<QString>("primary");
+        QTest::newRow("connection refused") << refused();
+        // GStreamer's web source verifies certificates against the system's
+        // trust store (Qt leaves its ssl-strict on): the handshake fails.
+        QTest::newRow("certificate does not verify") << untrusted();
+    }
+
+    void fallsBackOnceWhenThePrimaryFails()
+    {
+        QFETCH(QString, primary);
         ConsoleCapture console;
-        QQuickItem *page = open(channel(QStringLiteral("Backup"), refused(), live()));
+        QQuickItem *page = open(channel(QStringLiteral("Backup"), primary, live()));
         QVERIFY(page);
         PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
@@ -204,6 +218,7 @@ private slots:
         // The failed player is gone; only the playing one is left.
         QTRY_VERIFY(factory->players[0].expired() || platformPlayer(factory->players[0])->isReleased());
         QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 1);
+        QCOMPARE(selfSigned.requestCount(QStringLiteral("/live/index.m3u8")), 0);
         closeAndExpectNothingLeft(page);
     }
 
@@ -216,6 +231,7 @@ private slots:
             << channel(QStringLiteral("Missing"), server.url(QStringLiteral("/nothing/index.m3u8")).toString()) << 1;
         QTest::newRow("a local file is never opened") << channel(QStringLiteral("Local"), QStringLiteral("file:///etc/hostname")) << 1;
         QTest::newRow("primary and fallback refused") << channel(QStringLiteral("Both"), refused(), refused()) << 2;
+        QTest::newRow("certificate does not verify, no fallback") << channel(QStringLiteral("Untrusted"), untrusted()) << 1;
     }
 
     void showsTheErrorViewWhenNoAttemptPlays()
@@ -235,6 +251,59 @@ private slots:
         closeAndExpectNothingLeft(page);
         QCOMPARE(console.linesStartingWith(errorPrefix).size(), attempts);
         QCOMPARE(pageLines(console).count(fallbackLine), attempts - 1);
+    }
+
+    // A remote HLS playlist that lists a local file, as a segment, a variant
+    // or a key, never makes the player open it: the stream fails (or plays
+    // what the server has), and the file is neither opened nor read.
+    void neverOpensALocalFileThatAPlaylistLists_data()
+    {
+        QTest::addColumn<QByteArray>("playlist"); // %1 is the local file's address
+        QTest::addColumn<QByteArray>("localContent");
+        QTest::addColumn<QString>("requestedAfterIt"); // asked for once the local entry is passed; empty: the stream fails
+        QFile segment(HlsFixture::directory() + QStringLiteral("/seg000.ts"));
+        QVERIFY(segment.open(QIODevice::ReadOnly));
+        const QByteArray segmentBytes = segment.readAll();
+        const QByteArray media = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                                 "#EXT-X-PLAYLIST-TYPE:VOD\n";
+        QTest::newRow("segment") << media + "#EXTINF:1.0,\n%1\n#EXTINF:1.0,\nseg001.ts\n#EXTINF:1.0,\nseg002.ts\n#EXT-X-ENDLIST\n"
+                                 << segmentBytes << QStringLiteral("/attack/seg001.ts");
+        QTest::newRow("variant") << QByteArray("#EXTM3U\n#EXT-X-STREAM-INF:BANDWIDTH=100000\n%1\n")
+                                 << QByteArray(media + "#EXTINF:1.0,\n" + server.url(QStringLiteral("/live/seg000.ts")).toEncoded()
+                                               + "\n#EXT-X-ENDLIST\n")
+                                 << QString();
+        QTest::newRow("key") << media + "#EXT-X-KEY:METHOD=AES-128,URI=\"%1\"\n#EXTINF:1.0,\nseg001.ts\n#EXT-X-ENDLIST\n"
+                             << QByteArray(16, '\x2a') << QString();
+    }
+
+    void neverOpensALocalFileThatAPlaylistLists()
+    {
+        QFETCH(QByteArray, playlist);
+        QFETCH(QByteArray, localContent);
+        QFETCH(QString, requestedAfterIt);
+        QTemporaryDir local;
+        const QString path = local.filePath(QStringLiteral("local.bin"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(localContent) == localContent.size());
+        file.close();
+        const FileOpenWatch watch(path);
+        QVERIFY(watch.isWatching());
+
+        HttpTestServer remote;
+        remote.serveDirectory(QStringLiteral("/attack"), HlsFixture::directory());
+        remote.setResponse(QStringLiteral("/attack/index.m3u8"),
+                           HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl",
+                                                        QString::fromUtf8(playlist).arg(QUrl::fromLocalFile(path).toString()).toUtf8()));
+        QQuickItem *page = open(channel(QStringLiteral("Local"), remote.url(QStringLiteral("/attack/index.m3u8")).toString()));
+        QVERIFY(page);
+        PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
+        if (requestedAfterIt.isEmpty())
+            QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Error, 15000);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(state->view() == View::Error || remote.requestCount(requestedAfterIt) > 0, 15000);
+        QVERIFY(remote.requestCount(QStringLiteral("/attack/index.m3u8")) > 0);
+        closeAndExpectNothingLeft(page);
+        QVERIFY2(!watch.wasOpened(), "the player opened the local file");
     }
 
     void retryStartsAgainFromThePrimary()
