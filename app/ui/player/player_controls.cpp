@@ -26,7 +26,6 @@ void PlayerControls::setPlayer(PlayerBackend *player)
         // A player that ends before it is taken away leaves the controls as
         // without one.
         connect(player, &QObject::destroyed, this, &PlayerControls::showPlayerState);
-        userActed();
     }
     showPlayerState();
 }

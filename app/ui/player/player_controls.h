@@ -15,10 +15,10 @@ namespace telvora {
 // playing: they show on input and hide again after a few seconds without any
 // (not while held: the pointer rests on them or one of their menus is open);
 // play/pause, mute, volume and the window's full screen; Space toggles
-// play/pause, F toggles full screen and Escape leaves it. A new player shows
-// them and starts the wait. Without a player they show it playing, unmuted, at
-// full volume, and ignore the requests. Leaving the window, or ending, gives
-// the window back as it was before full screen.
+// play/pause, F toggles full screen and Escape leaves it. They show at first,
+// and the wait starts when they are made. Without a player they show it
+// playing, unmuted, at full volume, and ignore the requests. Leaving the
+// window, or ending, gives the window back as it was before full screen.
 class PlayerControls : public QObject {
     Q_OBJECT
     QML_ELEMENT

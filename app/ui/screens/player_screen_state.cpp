@@ -62,6 +62,8 @@ void PlayerScreenState::attemptSucceeded(const std::shared_ptr<PlayerBackend> &p
 {
     m_overlayController = std::make_unique<PlayerOverlayController>(player, overlaySettings());
     emit overlayControllerChanged();
+    // The overlay comes with its controls shown, hiding after the delay from now.
+    controls()->userActed();
 }
 
 void PlayerScreenState::closed()

@@ -49,7 +49,7 @@ private:
     // The address with its hint; an address that is not a valid URL fails the attempt.
     MediaSource sourceFor(const QString &address) override;
     QList<PlayerStep> playerSteps() const override;
-    // Makes the overlay controller, which starts playback.
+    // Makes the overlay controller, which starts playback, and shows the controls.
     void attemptSucceeded(const std::shared_ptr<PlayerBackend> &player) override;
     // The controller exists only for a player whose initialisation completed.
     bool isReady() const override { return m_overlayController != nullptr; }
