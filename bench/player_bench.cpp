@@ -89,7 +89,7 @@ double residentMegabytes()
 QtMediaPlayerBackend *platformPlayerOf(QQuickItem *page)
 {
     auto *state = page ? page->property("screenState").value<PlayerScreenState *>() : nullptr;
-    return state ? qobject_cast<QtMediaPlayerBackend *>(state->platformPlayer().get()) : nullptr;
+    return state ? qobject_cast<QtMediaPlayerBackend *>(state->player().get()) : nullptr;
 }
 
 // What differs between the two player pages here.

@@ -14,24 +14,36 @@ MpvPlayerBackend::MpvPlayerBackend(const MediaSource &source)
     // of its file, with an error.
     connect(m_player.get(), &MpvPlayer::endOfFile, this, [this](const QString &error) {
         if (m_opened && !error.isEmpty())
-            emit playbackFailed(error);
+            reportPlaybackFailure(error);
     });
     connect(m_player.get(), &MpvPlayer::pausedChanged, this, &PlayerBackend::pausedChanged);
+    connect(m_player.get(), &MpvPlayer::mutedChanged, this, &PlayerBackend::mutedChanged);
+    connect(m_player.get(), &MpvPlayer::volumeChanged, this, &PlayerBackend::volumeChanged);
 }
 
 MpvPlayerBackend::~MpvPlayerBackend() = default;
 
 QObject *MpvPlayerBackend::videoOutput()
 {
-    return m_player->createVideoOutput();
+    const bool made = m_player->videoOutput() != nullptr;
+    MpvVideoController *output = m_player->createVideoOutput();
+    if (!made)
+        connect(output, &MpvVideoController::frameShown, this, &MpvPlayerBackend::reportFirstFrame);
+    return output;
 }
 
 // Each operation holds its own share of the player, so a wait that outlives
 // this object still ends on a living player.
-QCoro::Task<> MpvPlayerBackend::setEngineProperty(const QString &name, const QString &value)
+QCoro::Task<> MpvPlayerBackend::requestHardwareDecoding()
 {
     const std::shared_ptr<MpvPlayer> player = m_player;
-    co_await player->setEngineProperty(name, value);
+    co_await player->setEngineProperty(QStringLiteral("hwdec"), QStringLiteral("auto"));
+}
+
+QCoro::Task<> MpvPlayerBackend::setLooping(bool looping)
+{
+    const std::shared_ptr<MpvPlayer> player = m_player;
+    co_await player->setEngineProperty(QStringLiteral("loop-file"), looping ? QStringLiteral("inf") : QStringLiteral("no"));
 }
 
 QCoro::Task<> MpvPlayerBackend::open()
@@ -64,6 +76,26 @@ bool MpvPlayerBackend::isPaused() const
 void MpvPlayerBackend::setPaused(bool paused)
 {
     m_player->setPaused(paused);
+}
+
+bool MpvPlayerBackend::isMuted() const
+{
+    return m_player->isMuted();
+}
+
+void MpvPlayerBackend::setMuted(bool muted)
+{
+    m_player->setMuted(muted);
+}
+
+double MpvPlayerBackend::volume() const
+{
+    return m_player->volume();
+}
+
+void MpvPlayerBackend::setVolume(double volume)
+{
+    m_player->setVolume(volume);
 }
 
 std::shared_ptr<PlayerBackend> MpvPlayerBackendFactory::create(const MediaSource &source)

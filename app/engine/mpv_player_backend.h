@@ -21,12 +21,19 @@ public:
     // The player's MpvVideoController, made on the first call.
     QObject *videoOutput() override;
 
-    QCoro::Task<> setEngineProperty(const QString &name, const QString &value) override;
+    // libmpv's "hwdec" set to "auto"; fails with libmpv's reason when refused.
+    QCoro::Task<> requestHardwareDecoding() override;
+    // libmpv's "loop-file": "inf" or "no".
+    QCoro::Task<> setLooping(bool looping) override;
     QCoro::Task<> open() override;
     QCoro::Task<> play() override;
     QCoro::Task<> release() override;
     bool isPaused() const override;
     void setPaused(bool paused) override;
+    bool isMuted() const override;
+    void setMuted(bool muted) override;
+    double volume() const override;
+    void setVolume(double volume) override;
 
     const std::shared_ptr<MpvPlayer> &player() const { return m_player; }
 

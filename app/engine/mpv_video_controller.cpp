@@ -2,6 +2,8 @@
 
 #include "engine/mpv_player.h"
 
+#include <utility>
+
 namespace telvora::mpv {
 
 MpvVideoController::MpvVideoController(MpvPlayer *player) : QObject(player), m_player(player)
@@ -56,6 +58,12 @@ void MpvVideoController::setMuted(bool muted)
 void MpvVideoController::setVolume(double volume)
 {
     m_player->setVolume(volume);
+}
+
+void MpvVideoController::noteFrameDrawn()
+{
+    if (!std::exchange(m_frameShown, true))
+        emit frameShown();
 }
 
 } // namespace telvora::mpv

@@ -37,15 +37,22 @@ public:
     Q_INVOKABLE void togglePause() { setPaused(!isPaused()); }
     Q_INVOKABLE void toggleMute() { setMuted(!isMuted()); }
 
+    // Told by the video item that draws this output when it has drawn a
+    // frame of it; the first time, frameShown is emitted.
+    void noteFrameDrawn();
+
 signals:
     void activeChanged();
     void pausedChanged();
     void mutedChanged();
     void volumeChanged();
     void videoSizeChanged();
+    // The first frame of this output has been drawn.
+    void frameShown();
 
 private:
     MpvPlayer *m_player;
+    bool m_frameShown = false;
 };
 
 } // namespace telvora::mpv

@@ -282,8 +282,11 @@ void MpvVideoItem::setHasFrame(bool hasFrame)
     if (std::exchange(m_hasFrame, hasFrame) == hasFrame)
         return;
     emit hasFrameChanged();
-    if (hasFrame)
+    if (hasFrame) {
+        if (m_controller)
+            m_controller->noteFrameDrawn();
         emit frameRendered();
+    }
 }
 
 } // namespace telvora::mpv

@@ -1,13 +1,15 @@
 #pragma once
-// What a player page needs of a media player, whatever plays the stream: libmpv
-// for the engine player page, the platform's video player for the standard one.
-// Each page keeps its own algorithm over these operations; tests give a page a
-// fake factory to drive that algorithm without video.
+// What a player page and its controls need of a media player, whatever plays
+// the stream: libmpv for the engine player page, the platform's video player
+// for the standard one. The pages' attempts and controls are written over
+// these operations only; tests give a page a fake factory to drive them
+// without video.
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <utility>
 
 namespace telvora {
 
@@ -25,18 +27,25 @@ struct MediaSource {
 // failure alike. Made and used on the UI thread.
 class PlayerBackend : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool paused READ isPaused NOTIFY pausedChanged)
+    Q_PROPERTY(bool paused READ isPaused WRITE setPaused NOTIFY pausedChanged)
+    Q_PROPERTY(bool muted READ isMuted WRITE setMuted NOTIFY mutedChanged)
+    Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY playbackFailed)
+    Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY firstFrameShown)
 public:
     using QObject::QObject;
     ~PlayerBackend() override = default;
 
-    // The object a video view shows and its controls act on; owned by the
-    // player and ended with it.
+    // The object a video view shows: an engine's own video output, owned by
+    // the player and ended with it.
     virtual QObject *videoOutput() = 0;
 
-    // Sets an engine property by name to a text value (libmpv's "hwdec", say);
-    // a backend without such properties accepts and ignores it.
-    virtual QCoro::Task<> setEngineProperty(const QString &name, const QString &value) = 0;
+    // Asks the engine to decode on the graphics hardware where it can, before
+    // open(). Fails when the engine refuses the request; an engine that
+    // chooses its decoders itself accepts it and changes nothing.
+    virtual QCoro::Task<> requestHardwareDecoding() = 0;
+    // Whether the media starts again from its beginning whenever it ends.
+    virtual QCoro::Task<> setLooping(bool looping) = 0;
     // Opens the source; completes when the media is ready to play.
     virtual QCoro::Task<> open() = 0;
     // Starts or resumes playback.
@@ -45,15 +54,50 @@ public:
     // Releasing twice is harmless.
     virtual QCoro::Task<> release() = 0;
 
-    // Pausing, for the page's controls and the desktop's media keys. A backend
-    // that cannot pause reports that it plays and ignores the request.
-    virtual bool isPaused() const { return false; }
-    virtual void setPaused(bool paused) { Q_UNUSED(paused); }
+    // What the page's controls and the desktop's media keys act on; once the
+    // player is released, requests are ignored.
+    virtual bool isPaused() const = 0;
+    virtual void setPaused(bool paused) = 0;
+    virtual bool isMuted() const = 0;
+    virtual void setMuted(bool muted) = 0;
+    // The sound volume, 0 to 100.
+    virtual double volume() const = 0;
+    virtual void setVolume(double volume) = 0;
+
+    // The first failure reported after open() completed; empty while there is none.
+    QString errorText() const { return m_errorText; }
+    // Whether the player has shown a picture yet.
+    bool hasFrame() const { return m_hasFrame; }
 
 signals:
-    // The stream failed after open() had completed.
+    // The stream failed after open() had completed: the first such failure only.
     void playbackFailed(const QString &message);
+    // The first picture has been shown.
+    void firstFrameShown();
     void pausedChanged();
+    void mutedChanged();
+    void volumeChanged();
+
+protected:
+    // For the engines: a failure while playing (only the first one counts),
+    // and the first picture shown.
+    void reportPlaybackFailure(const QString &message)
+    {
+        if (!m_errorText.isEmpty())
+            return;
+        m_errorText = message.isEmpty() ? QStringLiteral("playback stopped") : message;
+        emit playbackFailed(m_errorText);
+    }
+    void reportFirstFrame()
+    {
+        if (std::exchange(m_hasFrame, true))
+            return;
+        emit firstFrameShown();
+    }
+
+private:
+    QString m_errorText;
+    bool m_hasFrame = false;
 };
 
 // Makes the players of one kind. Pages hold a factory, so tests can give them a fake.

@@ -61,11 +61,10 @@ QtMediaPlayerBackend::QtMediaPlayerBackend(MediaSource source, std::chrono::mill
             [this](QMediaPlayer::Error, const QString &message) { onError(message); });
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &QtMediaPlayerBackend::pausedChanged);
     connect(m_audio, &QAudioOutput::mutedChanged, this, &QtMediaPlayerBackend::mutedChanged);
+    connect(m_audio, &QAudioOutput::volumeChanged, this, &QtMediaPlayerBackend::volumeChanged);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (!m_hasFrame && frame.isValid()) {
-            m_hasFrame = true;
-            emit firstFrameShown();
-        }
+        if (frame.isValid())
+            reportFirstFrame();
     });
 
     m_openTimer.setSingleShot(true);
@@ -99,10 +98,15 @@ bool QtMediaPlayerBackend::isOpenable(const QString &address)
         && NetworkSourceGuard::fetches(QUrl(address, QUrl::StrictMode).scheme().toLower());
 }
 
-QCoro::Task<> QtMediaPlayerBackend::setEngineProperty(const QString &name, const QString &value)
+QCoro::Task<> QtMediaPlayerBackend::requestHardwareDecoding()
 {
-    if (m_player && name == loopingProperty)
-        m_player->setLoops(value == QLatin1String("infinite") ? int(QMediaPlayer::Infinite) : qMax(1, value.toInt()));
+    co_return;
+}
+
+QCoro::Task<> QtMediaPlayerBackend::setLooping(bool looping)
+{
+    if (m_player)
+        m_player->setLoops(looping ? int(QMediaPlayer::Infinite) : 1);
     co_return;
 }
 
@@ -168,6 +172,18 @@ void QtMediaPlayerBackend::setMuted(bool muted)
         m_audio->setMuted(muted);
 }
 
+// Qt Multimedia's volume runs from 0 to 1 on a linear scale, the interface's from 0 to 100.
+double QtMediaPlayerBackend::volume() const
+{
+    return m_audio ? double(m_audio->volume()) * 100.0 : 100.0;
+}
+
+void QtMediaPlayerBackend::setVolume(double volume)
+{
+    if (m_audio)
+        m_audio->setVolume(float(qBound(0.0, volume, 100.0) / 100.0));
+}
+
 void QtMediaPlayerBackend::setPaused(bool paused)
 {
     if (!m_player || paused == isPaused())
@@ -222,11 +238,8 @@ void QtMediaPlayerBackend::onError(const QString &fullMessage)
         m_opened.fail(message);
         return;
     }
-    if (!m_initialized || !m_errorDescription.isEmpty())
-        return;
-    m_errorDescription = message.isEmpty() ? QStringLiteral("playback stopped") : message;
-    emit errorDescriptionChanged();
-    emit playbackFailed(m_errorDescription);
+    if (m_initialized)
+        reportPlaybackFailure(message);
 }
 
 std::shared_ptr<PlayerBackend> QtMediaPlayerBackendFactory::create(const MediaSource &source)

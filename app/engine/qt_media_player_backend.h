@@ -19,17 +19,11 @@ namespace telvora {
 class QtMediaPlayerBackend : public PlayerBackend {
     Q_OBJECT
     Q_PROPERTY(bool initialized READ isInitialized NOTIFY initializedChanged)
-    Q_PROPERTY(QString errorDescription READ errorDescription NOTIFY errorDescriptionChanged)
-    Q_PROPERTY(bool muted READ isMuted WRITE setMuted NOTIFY mutedChanged)
-    Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY firstFrameShown)
 public:
     // How long open() waits for a stream to become ready, the same bound as the
     // engine player's network time-out: a server that accepts and never answers
     // must not keep the page loading for Qt Multimedia's own, much longer, wait.
     static constexpr std::chrono::milliseconds defaultOpenTimeout{10000};
-    // setEngineProperty(loopingProperty, "infinite") plays the media again from
-    // its start whenever it ends; "1" plays it once.
-    static inline const QString loopingProperty = QStringLiteral("loops");
 
     explicit QtMediaPlayerBackend(MediaSource source, std::chrono::milliseconds openTimeout = defaultOpenTimeout);
     ~QtMediaPlayerBackend() override;
@@ -38,7 +32,9 @@ public:
     QObject *videoOutput() override;
     QVideoSink *videoSink() const { return m_sink; }
 
-    QCoro::Task<> setEngineProperty(const QString &name, const QString &value) override;
+    // GStreamer chooses its decoders itself: accepted, nothing changes.
+    QCoro::Task<> requestHardwareDecoding() override;
+    QCoro::Task<> setLooping(bool looping) override;
     // Completes once the stream is loaded (its duration and picture size known);
     // fails on the first error Qt Multimedia reports, when the address is not a
     // network stream, on the time-out, or when the player is released meanwhile.
@@ -49,16 +45,13 @@ public:
 
     const MediaSource &source() const { return m_source; }
     bool isInitialized() const { return m_initialized; }
-    // The first error reported while playing; empty while there is none.
-    QString errorDescription() const { return m_errorDescription; }
     bool isReleased() const { return !m_player; }
     bool isPaused() const override;
     void setPaused(bool paused) override;
-    bool isMuted() const;
-    void setMuted(bool muted);
-    bool hasFrame() const { return m_hasFrame; }
-
-    Q_INVOKABLE void toggleMute() { setMuted(!isMuted()); }
+    bool isMuted() const override;
+    void setMuted(bool muted) override;
+    double volume() const override;
+    void setVolume(double volume) override;
 
     // QMediaPlayer objects made by this backend that still exist, process-wide.
     static int livePlayers();
@@ -70,9 +63,6 @@ public:
 
 signals:
     void initializedChanged();
-    void errorDescriptionChanged();
-    void mutedChanged();
-    void firstFrameShown();
 
 private:
     void onMediaStatus();
@@ -88,8 +78,6 @@ private:
     mpv::PendingResult m_gone;
     bool m_opening = false;
     bool m_initialized = false;
-    bool m_hasFrame = false;
-    QString m_errorDescription;
 };
 
 // Makes Qt Multimedia players; the open time-out can be shortened for tests.

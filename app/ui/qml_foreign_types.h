@@ -1,12 +1,11 @@
 #pragma once
 // Types of the lower layers as QML sees them. The catalogue and the media engine
-// know nothing of QML; their types are named for QML here, in the UI layer.
+// know nothing of QML; their types are named for QML here, in the UI layer
+// (the engine page's video surface in ui/player/player_engines.h).
 
 #include "catalogue/models/channel_group.h"
 #include "catalogue/models/channel_model.h"
 #include "catalogue/providers/app_provider.h"
-#include "engine/mpv_video_controller.h"
-#include "engine/mpv_video_item.h"
 
 #include <QQmlEngine>
 
@@ -29,19 +28,6 @@ struct AppProviderForeign {
     QML_FOREIGN(telvora::AppProvider)
     QML_NAMED_ELEMENT(AppProvider)
     QML_UNCREATABLE("AppProvider is owned by the provider layer")
-};
-
-struct MpvVideoControllerForeign {
-    Q_GADGET
-    QML_FOREIGN(telvora::mpv::MpvVideoController)
-    QML_NAMED_ELEMENT(MpvVideoController)
-    QML_UNCREATABLE("made by a player")
-};
-
-struct MpvVideoItemForeign {
-    Q_GADGET
-    QML_FOREIGN(telvora::mpv::MpvVideoItem)
-    QML_NAMED_ELEMENT(MpvVideoItem)
 };
 
 } // namespace telvora

@@ -47,7 +47,7 @@ struct StandardPageKind {
     static constexpr State::View failed = State::View::Error;
     static constexpr const char *objectName = "playerScreen";
     static int livePlayers() { return telvora::QtMediaPlayerBackend::livePlayers(); }
-    static bool hasPlayer(State *state) { return state->platformPlayer() != nullptr; }
+    static bool hasPlayer(State *state) { return state->player() != nullptr; }
 };
 
 // The name the desktop's media keys reach a player page under.

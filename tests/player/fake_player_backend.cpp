@@ -44,9 +44,16 @@ void FakePlayerBackend::failIf(PlayerScript::Step step) const
         throw PlayerError(m_script.message);
 }
 
-QCoro::Task<> FakePlayerBackend::setEngineProperty(const QString &name, const QString &value)
+QCoro::Task<> FakePlayerBackend::requestHardwareDecoding()
 {
-    operations << name + u'=' + value;
+    operations << QStringLiteral("hwdec=auto");
+    failIf(PlayerScript::Step::SetProperty);
+    co_return;
+}
+
+QCoro::Task<> FakePlayerBackend::setLooping(bool looping)
+{
+    operations << (looping ? QStringLiteral("loops=infinite") : QStringLiteral("loops=1"));
     failIf(PlayerScript::Step::SetProperty);
     co_return;
 }

@@ -42,6 +42,7 @@ private:
 
 // How the players of one address behave.
 struct PlayerScript {
+    // SetProperty: the request for hardware decoding or looping.
     enum class Step { None, Create, SetProperty, Open, Play };
     Step failsAt = Step::None; // this step fails with `message`
     QString message;
@@ -55,7 +56,8 @@ public:
     FakePlayerBackend(telvora::MediaSource source, PlayerScript script);
 
     QObject *videoOutput() override { return &m_videoOutput; }
-    QCoro::Task<> setEngineProperty(const QString &name, const QString &value) override;
+    QCoro::Task<> requestHardwareDecoding() override;
+    QCoro::Task<> setLooping(bool looping) override;
     QCoro::Task<> open() override;
     QCoro::Task<> play() override;
     QCoro::Task<> release() override;
@@ -65,10 +67,24 @@ public:
         if (std::exchange(m_paused, paused) != paused)
             emit pausedChanged();
     }
+    bool isMuted() const override { return m_muted; }
+    void setMuted(bool muted) override
+    {
+        if (std::exchange(m_muted, muted) != muted)
+            emit mutedChanged();
+    }
+    double volume() const override { return m_volume; }
+    void setVolume(double volume) override
+    {
+        if (std::exchange(m_volume, volume) != volume)
+            emit volumeChanged();
+    }
 
     const telvora::MediaSource &source() const { return m_source; }
     bool isReleased() const { return m_released; }
-    // What was asked of the player, in order: "hwdec=auto", "open", "play", "release".
+    // What was asked of the player, in order, in libmpv's words where it has
+    // them: "hwdec=auto" (hardware decoding), "loops=infinite" or "loops=1"
+    // (looping on or off), "open", "play", "release".
     QStringList operations;
     HeldOperation heldOpen;
 
@@ -80,6 +96,8 @@ private:
     QObject m_videoOutput;
     bool m_released = false;
     bool m_paused = false;
+    bool m_muted = false;
+    double m_volume = 100.0;
 };
 
 // Makes fake players from a script per address, and keeps every player it made.

@@ -126,10 +126,19 @@ private slots:
         QCOMPARE(backend->videoOutput(), output);
         item->setController(output);
         QSignalSpy failures(backend.get(), &telvora::PlayerBackend::playbackFailed);
-        QCOMPARE(outcomeOf(backend->setEngineProperty(QStringLiteral("hwdec"), QStringLiteral("auto"))), QString());
+        QCOMPARE(outcomeOf(backend->requestHardwareDecoding()), QString());
         QCOMPARE(outcomeOf(backend->open()), QString());
         QCOMPARE(outcomeOf(backend->play()), QString());
         QTRY_VERIFY_WITH_TIMEOUT(item->hasFrame(), 10000);
+        // The first picture drawn is reported, and the controls' requests reach libmpv.
+        QVERIFY(backend->hasFrame());
+        QCOMPARE(outcomeOf(backend->setLooping(true)), QString());
+        backend->setMuted(true);
+        QTRY_VERIFY(backend->isMuted());
+        backend->setVolume(40);
+        QTRY_COMPARE(backend->volume(), 40.0);
+        backend->setPaused(true);
+        QTRY_VERIFY(backend->isPaused());
         QCOMPARE(outcomeOf(backend->release()), QString());
         QCOMPARE(MpvPlayer::livePlayers(), 0);
         QVERIFY(!output->isActive());

@@ -151,6 +151,29 @@ private slots:
         QCOMPARE(factory->releasedCount(), 3);
     }
 
+    // Retry belongs to the error view: while an attempt is under way, or
+    // playing, it starts no second attempt beside it.
+    void retryOnlyAfterAFailure()
+    {
+        auto factory = std::make_shared<FakePlayerFactory>();
+        factory->scripts[primary].holdOpen = true;
+        FakeWait wait;
+        DesktopPlayerScreenState state;
+        startPage(state, newsChannel(false), factory, &wait);
+        state.retry();
+        QCOMPARE(wait.requests.size(), size_t(1));
+        wait.elapse();
+        state.retry();
+        QCOMPARE(factory->players.size(), size_t(1));
+        factory->last()->heldOpen.succeed();
+        QCOMPARE(state.view(), View::Video);
+        state.retry();
+        QCOMPARE(state.view(), View::Video);
+        QVERIFY(!wait.isWaiting());
+        QVERIFY(!factory->last()->isReleased());
+        state.dispose();
+    }
+
     void aFailedReleaseIsPrintedAndTheAttemptGoesOn()
     {
         auto factory = std::make_shared<FakePlayerFactory>();

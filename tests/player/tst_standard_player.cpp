@@ -148,23 +148,30 @@ private slots:
         // The desktop controls: Space pauses and resumes, F and Escape enter
         // and leave full screen (the top bar makes way), and the controls hide
         // after a while without input and come back on pointer movement.
-        PlayerOverlayController *controller = state->overlayController();
-        QVERIFY(controller);
-        QTRY_VERIFY(!controller->paused());
+        PlayerControls *playerControls = state->controls();
+        QCOMPARE(playerControls->player(), state->player().get());
+        QTRY_VERIFY(!playerControls->isPaused());
         QTest::keyClick(fixture->window(), Qt::Key_Space);
-        QTRY_VERIFY(controller->paused());
+        QTRY_VERIFY(playerControls->isPaused());
         QTest::keyClick(fixture->window(), Qt::Key_Space);
-        QTRY_VERIFY(!controller->paused());
+        QTRY_VERIFY(!playerControls->isPaused());
+        // The mute button mutes the platform player, and the volume reaches it.
+        QQuickItem *mute = StandardPlayerFixture::findItem(page, QStringLiteral("muteButton"));
+        QMetaObject::invokeMethod(mute, "clicked");
+        QTRY_VERIFY(state->player()->isMuted());
+        QVERIFY(playerControls->isMuted());
+        playerControls->setVolume(40);
+        QCOMPARE(qRound(state->player()->volume()), 40);
         QTest::keyClick(fixture->window(), Qt::Key_F);
         QTRY_COMPARE(fixture->window()->visibility(), QWindow::FullScreen);
         QTRY_VERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("playerTopBar"))->isVisible());
         QTest::keyClick(fixture->window(), Qt::Key_Escape);
         QTRY_VERIFY(fixture->window()->visibility() != QWindow::FullScreen);
         QQuickItem *controls = StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"));
-        controller->setHideDelay(100);
-        controller->userActed();
+        playerControls->setHideDelay(100);
+        playerControls->userActed();
         QTRY_VERIFY(!controls->isVisible());
-        controller->setHideDelay(60000);
+        playerControls->setHideDelay(60000);
         QTest::mouseMove(fixture->window(), QPoint(320, 240));
         QTest::mouseMove(fixture->window(), QPoint(330, 250));
         QTRY_VERIFY(controls->isVisible());
@@ -340,10 +347,9 @@ private slots:
         // the test pattern's colour band (about 76-82 % down the picture) spans
         // its whole width, so it must reach the frame's left and right edges.
         // The controls are hidden first: their bar lies over the band.
-        PlayerOverlayController *controller = StandardPlayerFixture::stateOf(page)->overlayController();
-        QVERIFY(controller);
-        controller->setHideDelay(100);
-        controller->userActed();
+        PlayerControls *playerControls = StandardPlayerFixture::stateOf(page)->controls();
+        playerControls->setHideDelay(100);
+        playerControls->userActed();
         QQuickItem *controls = StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"));
         QTRY_VERIFY(!controls->isVisible());
         const int strip = frame.width() / 12;
@@ -355,7 +361,7 @@ private slots:
             return colouredShare(grab, leftEdge) > 0.8 && colouredShare(grab, rightEdge) > 0.8;
         };
         QTRY_VERIFY(bandReachesBothEdges());
-        controller->setHideDelay(60000);
+        playerControls->setHideDelay(60000);
         closeAndExpectNothingLeft(page);
     }
 

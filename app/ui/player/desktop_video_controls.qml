@@ -11,31 +11,25 @@ Item {
     id: controls
     objectName: "desktopVideoControls"
 
-    property MpvVideoController controller
-    readonly property alias logic: logic
-    readonly property bool paused: controller !== null && controller.paused
-    readonly property bool muted: controller !== null && controller.muted
-
-    DesktopVideoControlsState {
-        id: logic
-        controller: controls.controller
-        window: controls.Window.window
-    }
+    // The page's controls: what the bar shows and acts on.
+    required property PlayerControls logic
+    readonly property bool paused: controls.logic.paused
+    readonly property bool muted: controls.logic.muted
 
     MouseArea {
         anchors.fill: parent
         hoverEnabled: controls.enabled
-        cursorShape: logic.shown ? Qt.ArrowCursor : Qt.BlankCursor
-        onPositionChanged: logic.pointerMoved()
-        onClicked: logic.pointerMoved()
-        onDoubleClicked: logic.toggleFullScreen()
+        cursorShape: controls.logic.shown ? Qt.ArrowCursor : Qt.BlankCursor
+        onPositionChanged: controls.logic.userActed()
+        onClicked: controls.logic.userActed()
+        onDoubleClicked: controls.logic.toggleFullScreen()
     }
 
     Rectangle {
         objectName: "controlsBar"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: 64
-        opacity: logic.shown ? 1 : 0
+        opacity: controls.logic.shown ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
         gradient: Gradient {
@@ -43,7 +37,7 @@ Item {
             GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.75) }
         }
 
-        HoverHandler { onHoveredChanged: logic.held = hovered }
+        HoverHandler { onHoveredChanged: controls.logic.held = hovered }
 
         RowLayout {
             anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
@@ -55,7 +49,7 @@ Item {
                 focusPolicy: Qt.NoFocus
                 Accessible.name: controls.paused ? "Play" : "Pause"
                 contentItem: MaterialIcon { name: controls.paused ? "play_arrow" : "pause"; size: 28 }
-                onClicked: logic.togglePause()
+                onClicked: controls.logic.togglePause()
             }
             ToolButton {
                 objectName: "muteButton"
@@ -63,7 +57,7 @@ Item {
                 focusPolicy: Qt.NoFocus
                 Accessible.name: controls.muted ? "Unmute" : "Mute"
                 contentItem: MaterialIcon { name: controls.muted ? "volume_off" : "volume_up"; size: 24 }
-                onClicked: logic.toggleMute()
+                onClicked: controls.logic.toggleMute()
             }
             Slider {
                 objectName: "volumeSlider"
@@ -72,17 +66,17 @@ Item {
                 Layout.preferredWidth: 120
                 from: 0
                 to: 100
-                value: controls.controller ? controls.controller.volume : 100
-                onMoved: if (controls.controller) controls.controller.volume = value
+                value: controls.logic.volume
+                onMoved: controls.logic.volume = value
             }
             Item { Layout.fillWidth: true }
             ToolButton {
                 objectName: "fullScreenButton"
                 Accessible.onPressAction: clicked()
                 focusPolicy: Qt.NoFocus
-                Accessible.name: logic.fullScreen ? "Exit full screen" : "Full screen"
-                contentItem: MaterialIcon { name: logic.fullScreen ? "fullscreen_exit" : "fullscreen"; size: 28 }
-                onClicked: logic.toggleFullScreen()
+                Accessible.name: controls.logic.fullScreen ? "Exit full screen" : "Full screen"
+                contentItem: MaterialIcon { name: controls.logic.fullScreen ? "fullscreen_exit" : "fullscreen"; size: 28 }
+                onClicked: controls.logic.toggleFullScreen()
             }
         }
     }

@@ -52,23 +52,4 @@ void FullScreenToggle::leave()
         m_window->setVisibility(restored);
 }
 
-bool handlePlayerKey(int key, FullScreenToggle &fullScreen, const std::function<void()> &togglePause)
-{
-    switch (key) {
-    case Qt::Key_Space:
-        togglePause();
-        return true;
-    case Qt::Key_F:
-        fullScreen.toggle();
-        return true;
-    case Qt::Key_Escape:
-        if (!fullScreen.isFullScreen())
-            return false;
-        fullScreen.leave();
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace telvora

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QWindow>
-#include <functional>
 
 namespace telvora {
 
@@ -32,9 +31,5 @@ private:
     bool m_madeFullScreen = false;
     QWindow::Visibility m_visibilityBefore = QWindow::Windowed;
 };
-
-// The keys of a player's controls: Space toggles play/pause, F full screen,
-// Escape leaves full screen. True when the key was used.
-bool handlePlayerKey(int key, FullScreenToggle &fullScreen, const std::function<void()> &togglePause);
 
 } // namespace telvora

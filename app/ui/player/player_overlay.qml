@@ -16,13 +16,15 @@ Item {
     objectName: "playerOverlay"
 
     required property PlayerOverlayController controller
+    // The page's controls, which the overlay's bar shows and acts through.
+    required property PlayerControls controls
     readonly property themeData theme: AppTheme.darkTheme
-    readonly property bool failed: controller.errorMessage !== ""
+    readonly property bool failed: overlay.controller.errorMessage !== ""
     readonly property alias frame: frame
 
     // Space, F and Escape; true when the key was used.
     function handleKey(key) {
-        return controller.handleKey(key)
+        return overlay.controls.handleKey(key)
     }
 
     Rectangle {
@@ -48,10 +50,10 @@ Item {
         MouseArea {
             anchors.fill: parent
             hoverEnabled: true
-            cursorShape: overlay.controller.controlsShown || overlay.failed ? Qt.ArrowCursor : Qt.BlankCursor
-            onPositionChanged: overlay.controller.userActed()
-            onClicked: overlay.controller.userActed()
-            onDoubleClicked: overlay.controller.toggleFullScreen()
+            cursorShape: overlay.controls.shown || overlay.failed ? Qt.ArrowCursor : Qt.BlankCursor
+            onPositionChanged: overlay.controls.userActed()
+            onClicked: overlay.controls.userActed()
+            onDoubleClicked: overlay.controls.toggleFullScreen()
         }
 
         // Dims the last picture so the message reads on any image.
@@ -79,7 +81,7 @@ Item {
             objectName: "overlayControls"
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: 56
-            opacity: overlay.controller.controlsShown && !overlay.failed ? 1 : 0
+            opacity: overlay.controls.shown && !overlay.failed ? 1 : 0
             visible: opacity > 0
             Behavior on opacity { NumberAnimation { duration: 200 } }
             gradient: Gradient {
@@ -87,7 +89,7 @@ Item {
                 GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.75) }
             }
 
-            HoverHandler { onHoveredChanged: overlay.controller.controlsHeld = hovered }
+            HoverHandler { onHoveredChanged: overlay.controls.held = hovered }
 
             RowLayout {
                 anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
@@ -97,17 +99,17 @@ Item {
                     objectName: "playPauseButton"
                     Accessible.onPressAction: clicked()
                     focusPolicy: Qt.NoFocus
-                    Accessible.name: overlay.controller.paused ? "Play" : "Pause"
-                    contentItem: MaterialIcon { name: overlay.controller.paused ? "play_arrow" : "pause"; size: 28 }
-                    onClicked: overlay.controller.togglePause()
+                    Accessible.name: overlay.controls.paused ? "Play" : "Pause"
+                    contentItem: MaterialIcon { name: overlay.controls.paused ? "play_arrow" : "pause"; size: 28 }
+                    onClicked: overlay.controls.togglePause()
                 }
                 ToolButton {
                     objectName: "muteButton"
                     Accessible.onPressAction: clicked()
                     focusPolicy: Qt.NoFocus
-                    Accessible.name: overlay.controller.muted ? "Unmute" : "Mute"
-                    contentItem: MaterialIcon { name: overlay.controller.muted ? "volume_off" : "volume_up"; size: 24 }
-                    onClicked: overlay.controller.toggleMute()
+                    Accessible.name: overlay.controls.muted ? "Unmute" : "Mute"
+                    contentItem: MaterialIcon { name: overlay.controls.muted ? "volume_off" : "volume_up"; size: 24 }
+                    onClicked: overlay.controls.toggleMute()
                 }
                 Label {
                     objectName: "overlayLiveLabel"
@@ -132,17 +134,17 @@ Item {
                         id: optionsMenu
                         objectName: "optionsMenu"
                         y: -height
-                        onOpened: overlay.controller.controlsHeld = true
-                        onClosed: overlay.controller.controlsHeld = false
+                        onOpened: overlay.controls.held = true
+                        onClosed: overlay.controls.held = false
                         MenuItem {
-                            text: overlay.controller.muted ? "Unmute" : "Mute"
+                            text: overlay.controls.muted ? "Unmute" : "Mute"
                             Accessible.onPressAction: triggered()
-                            onTriggered: overlay.controller.toggleMute()
+                            onTriggered: overlay.controls.toggleMute()
                         }
                         MenuItem {
-                            text: overlay.controller.fullScreen ? "Exit full screen" : "Full screen"
+                            text: overlay.controls.fullScreen ? "Exit full screen" : "Full screen"
                             Accessible.onPressAction: triggered()
-                            onTriggered: overlay.controller.toggleFullScreen()
+                            onTriggered: overlay.controls.toggleFullScreen()
                         }
                     }
                 }
@@ -150,17 +152,11 @@ Item {
                     objectName: "fullScreenButton"
                     Accessible.onPressAction: clicked()
                     focusPolicy: Qt.NoFocus
-                    Accessible.name: overlay.controller.fullScreen ? "Exit full screen" : "Full screen"
-                    contentItem: MaterialIcon { name: overlay.controller.fullScreen ? "fullscreen_exit" : "fullscreen"; size: 28 }
-                    onClicked: overlay.controller.toggleFullScreen()
+                    Accessible.name: overlay.controls.fullScreen ? "Exit full screen" : "Full screen"
+                    contentItem: MaterialIcon { name: overlay.controls.fullScreen ? "fullscreen_exit" : "fullscreen"; size: 28 }
+                    onClicked: overlay.controls.toggleFullScreen()
                 }
             }
         }
-    }
-
-    Binding {
-        target: overlay.controller
-        property: "window"
-        value: overlay.Window.window
     }
 }

@@ -1,11 +1,24 @@
 #include "ui/player/player_page_state.h"
 
 #include "platform/keep_awake.h"
+#include "ui/player/player_engines.h"
+#include "ui/utils/start_without_waiting.h"
+
+#include <QDebug>
 
 namespace telvora {
 
-PlayerPageState::PlayerPageState(std::shared_ptr<PlayerBackendFactory> playerFactory, QObject *parent)
-    : QObject(parent), m_playerFactory(std::move(playerFactory))
+namespace {
+
+QString addressOf(const Channel &channel, bool useFallback)
+{
+    return (useFallback && channel.fallbackUrl() ? *channel.fallbackUrl() : channel.streamUrl()).toString();
+}
+
+} // namespace
+
+PlayerPageState::PlayerPageState(PlayerEngine engine, ConsoleTexts texts, QObject *parent)
+    : QObject(parent), m_playerFactory(defaultPlayerFactory(engine)), m_texts(std::move(texts))
 {
     connect(this, &PlayerPageState::viewChanged, this, &PlayerPageState::statusTextChanged);
     connect(&m_mediaSession, &PlayerMediaSession::stateChanged, this, &PlayerPageState::statusTextChanged);
@@ -21,7 +34,7 @@ void PlayerPageState::init()
     m_mounted = true;
     KeepAwake::enable();
     m_mediaSession.start(m_channel);
-    startFirstAttempt();
+    startAttempt();
 }
 
 void PlayerPageState::dispose()
@@ -31,7 +44,19 @@ void PlayerPageState::dispose()
     m_mounted = false;
     KeepAwake::disable();
     m_mediaSession.stop();
-    releaseOnDispose();
+    m_controls.leaveFullScreen();
+    if (m_player)
+        releaseWithoutWaiting(m_player);
+    closed();
+}
+
+void PlayerPageState::retry()
+{
+    if (!m_mounted || !m_hasError)
+        return;
+    setHasError(false);
+    updateView();
+    startAttempt();
 }
 
 PlayerPhase PlayerPageState::phase() const
@@ -46,6 +71,81 @@ QString PlayerPageState::statusText() const
     return spokenPlayerStatus(phase(), m_mediaSession.isPaused());
 }
 
+void PlayerPageState::print(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+void PlayerPageState::releaseWithoutWaiting(std::shared_ptr<PlayerBackend> player)
+{
+    startWithoutWaiting([](std::shared_ptr<PlayerBackend> player) -> QCoro::Task<> {
+        try {
+            co_await player->release();
+        } catch (const std::exception &) {
+        }
+    }(std::move(player)));
+}
+
+void PlayerPageState::startAttempt()
+{
+    ++m_attempt;
+    startWithoutWaiting(attempt(false));
+}
+
+QCoro::Task<> PlayerPageState::attempt(bool useFallback)
+{
+    // What the attempt needs after a wait is copied first, as the state may be gone.
+    const Ticket ticket{this, m_attempt};
+    const Channel channel = m_channel;
+    const std::shared_ptr<PlayerBackendFactory> factory = m_playerFactory;
+    const ConsoleTexts texts = m_texts;
+    const QList<PlayerStep> steps = playerSteps();
+
+    QString error;
+    try {
+        std::shared_ptr<PlayerBackend> previous = std::exchange(m_player, nullptr);
+        if (previous)
+            emit playerChanged();
+        co_await prepareAttempt(std::move(previous));
+        if (!ticket.isCurrent())
+            co_return;
+
+        const std::shared_ptr<PlayerBackend> player = factory->create(sourceFor(addressOf(channel, useFallback)));
+        setPlayer(player);
+        for (const PlayerStep step : steps) {
+            co_await (player.get()->*step)();
+            if (!ticket.isCurrent()) {
+                // Whoever ended the attempt has let go of the player already;
+                // releasing it again is harmless.
+                releaseWithoutWaiting(player);
+                co_return;
+            }
+        }
+        attemptSucceeded(player);
+        updateView();
+        co_return;
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+
+    print(texts.failure + error);
+    if (!ticket.isCurrent())
+        co_return;
+    if (!useFallback && channel.fallbackUrl()) {
+        print(texts.fallingBack);
+        co_await attempt(true);
+        co_return;
+    }
+    setHasError(true);
+    updateView();
+}
+
+void PlayerPageState::setPlayer(std::shared_ptr<PlayerBackend> player)
+{
+    m_player = std::move(player);
+    emit playerChanged();
+}
+
 void PlayerPageState::setHasError(bool hasError)
 {
     if (std::exchange(m_hasError, hasError) != hasError)
@@ -55,7 +155,9 @@ void PlayerPageState::setHasError(bool hasError)
 void PlayerPageState::updateView()
 {
     const PlayerPhase now = phase();
-    m_mediaSession.follow(now == PlayerPhase::Ready ? playingPlayer() : nullptr);
+    const std::shared_ptr<PlayerBackend> playing = now == PlayerPhase::Ready ? m_player : nullptr;
+    m_mediaSession.follow(playing);
+    m_controls.setPlayer(playing.get());
     if (std::exchange(m_shownPhase, now) != now)
         emit viewChanged();
 }

@@ -2,26 +2,42 @@
 
 #include "catalogue/models/channel_model.h"
 #include "engine/player_backend.h"
+#include "ui/player/player_controls.h"
 #include "ui/player/player_media_session.h"
 #include "ui/player/spoken_player_status.h"
 
+#include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <memory>
 
 namespace telvora {
 
-// What both player pages' states share around their own attempts: the channel,
-// the players' factory, keep-awake and the desktop's media controls while the
-// page is open, the error flag and what a screen reader says. A page opens
-// with init and closes with dispose, each once; in between its attempts say
-// where they stand through the error flag and isReady, and call updateView
-// after changing either. While the attempt is ready the media controls follow
-// the page's playing player.
+enum class PlayerEngine;
+
+// What both player pages' states share: the channel, the players' factory,
+// keep-awake and the desktop's media controls while the page is open, the
+// page's controls, the error flag, what a screen reader says, and the attempt
+// to play the channel.
 //
-// A page's destructor must dispose: this base's cannot, as the page's own
-// release is gone by then.
+// An attempt runs the page's own steps in this order: prepareAttempt (the
+// previous attempt's player is handed over to be let go of, and the page may
+// wait), a player made from sourceFor(address), playerSteps on it, then
+// attemptSucceeded. The address is the channel's primary one; when a step
+// fails, the failure is printed after the page's failure text and the attempt
+// goes on once to the fallback address (printing the page's fallback text),
+// or else shows the error. After each step that waits the attempt goes on only
+// while it still counts: its page exists and is open, and no newer attempt has
+// started; otherwise it changes nothing, makes no player and starts no
+// fallback. While the attempt is ready, the media controls and the page's
+// controls follow its player.
+//
+// A page opens with init and closes with dispose, each once. A page's
+// destructor must dispose: this base's cannot, as the page's own steps are
+// gone by then.
 class PlayerPageState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -29,6 +45,7 @@ class PlayerPageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(telvora::Channel channel READ channel WRITE setChannel)
     Q_PROPERTY(bool hasError READ hasError NOTIFY hasErrorChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
+    Q_PROPERTY(telvora::PlayerControls *controls READ controls CONSTANT)
 public:
     ~PlayerPageState() override;
 
@@ -38,10 +55,13 @@ public:
     // Switches keep-awake on, shows the channel in the media controls and
     // starts the first attempt; once.
     void init();
-    // Switches keep-awake off, takes the channel out of the media controls and
-    // releases the page's player; once. The page calls it as soon as it leaves
-    // the page stack.
+    // Switches keep-awake off, takes the channel out of the media controls,
+    // gives the window back from full screen and releases the page's player;
+    // once. The page calls it as soon as it leaves the page stack.
     Q_INVOKABLE void dispose();
+    // After the last attempt failed: clears the error and starts again from
+    // the primary address.
+    Q_INVOKABLE void retry();
 
     bool hasError() const { return m_hasError; }
     // Where the page's attempt stands: failed, ready, or else loading.
@@ -51,6 +71,10 @@ public:
 
     const Channel &channel() const { return m_channel; }
     void setChannel(const Channel &channel) { m_channel = channel; }
+    // The latest attempt's player: playing, or the one that failed last (kept
+    // until the next attempt or the close); null before one is made.
+    const std::shared_ptr<PlayerBackend> &player() const { return m_player; }
+    PlayerControls *controls() { return &m_controls; }
 
     void classBegin() override {}
     void componentComplete() override { init(); }
@@ -60,53 +84,69 @@ signals:
     // The phase moved; each page shows it as its own View.
     void viewChanged();
     void statusTextChanged();
+    // player() changed.
+    void playerChanged();
 
 protected:
-    PlayerPageState(std::shared_ptr<PlayerBackendFactory> playerFactory, QObject *parent);
+    // The lines a page prints when an attempt fails: before the failure's
+    // text, and before it tries the fallback address.
+    struct ConsoleTexts {
+        QString failure;
+        QString fallingBack;
+    };
+    // One operation an attempt asks of its new player (open, say).
+    using PlayerStep = QCoro::Task<> (PlayerBackend::*)();
 
-    // Whether the page is open: between init and dispose.
-    bool isMounted() const { return m_mounted; }
-    const std::shared_ptr<PlayerBackendFactory> &playerFactory() const { return m_playerFactory; }
+    // The page's players come from the engine's default factory unless
+    // setPlayerFactory gives another.
+    PlayerPageState(PlayerEngine engine, ConsoleTexts texts, QObject *parent);
 
-    // Sets the error flag, telling its watchers when it changed.
-    void setHasError(bool hasError);
-    // After the page changed its flags: the media controls follow the playing
-    // player (none unless ready), and the view is told when the phase moved.
-    void updateView();
+    // Prints one line to the console, as the pages' own lines are printed.
+    static void print(const QString &line);
+    // Releases a player without waiting; a failed release has nobody left to tell.
+    static void releaseWithoutWaiting(std::shared_ptr<PlayerBackend> player);
 
+    // The page's steps. prepareAttempt may run on after the page has ended,
+    // so it copies what it needs from the page before it waits.
+    virtual QCoro::Task<> prepareAttempt(std::shared_ptr<PlayerBackend> previous) = 0;
+    // What the player for the address is made for; throws PlayerError to fail the attempt.
+    virtual MediaSource sourceFor(const QString &address) = 0;
+    virtual QList<PlayerStep> playerSteps() const = 0;
+    // The steps have all completed: the page makes itself ready.
+    virtual void attemptSucceeded(const std::shared_ptr<PlayerBackend> &player) = 0;
     // Without an error: whether the attempt is ready, its player playing.
     virtual bool isReady() const = 0;
-    // The player the media controls follow while the attempt is ready.
-    virtual std::shared_ptr<PlayerBackend> playingPlayer() const = 0;
-    // The first attempt, started by init.
-    virtual void startFirstAttempt() = 0;
-    // Releases the page's player, after dispose closed the page.
-    virtual void releaseOnDispose() = 0;
+    // What the page lets go of once dispose has closed it and released its player.
+    virtual void closed() {}
+
+    // After the page changed what isReady says.
+    void updateView();
 
 private:
+    // Whether an attempt still counts.
+    struct Ticket {
+        QPointer<PlayerPageState> page;
+        quint64 attempt;
+        bool isCurrent() const { return page && page->m_mounted && page->m_attempt == attempt; }
+    };
+
+    void startAttempt();
+    // One attempt; never fails. With useFallback it plays the fallback address.
+    QCoro::Task<> attempt(bool useFallback);
+    void setPlayer(std::shared_ptr<PlayerBackend> player);
+    void setHasError(bool hasError);
+
     Channel m_channel;
     std::shared_ptr<PlayerBackendFactory> m_playerFactory;
+    ConsoleTexts m_texts;
+    std::shared_ptr<PlayerBackend> m_player;
+    quint64 m_attempt = 0; // counts the attempts started from the primary address
     PlayerMediaSession m_mediaSession;
+    PlayerControls m_controls;
     PlayerPhase m_shownPhase = PlayerPhase::Loading;
     bool m_hasError = false;
     bool m_mounted = false;
     bool m_started = false;
-};
-
-// What pages of one kind made from now on take their players from: the
-// factory set last, or a new EngineFactory when none is (or null was) set.
-template <typename Page, typename EngineFactory>
-class DefaultPlayerFactory {
-public:
-    static void set(std::shared_ptr<PlayerBackendFactory> factory) { slot() = std::move(factory); }
-    static std::shared_ptr<PlayerBackendFactory> get() { return slot() ? slot() : std::make_shared<EngineFactory>(); }
-
-private:
-    static std::shared_ptr<PlayerBackendFactory> &slot()
-    {
-        static std::shared_ptr<PlayerBackendFactory> factory;
-        return factory;
-    }
 };
 
 } // namespace telvora

@@ -8,14 +8,16 @@ Item {
     objectName: "videoView"
 
     property MpvVideoController controller
+    // The page's controls, which the desktop controls show and act through.
+    required property PlayerControls logic
     property bool controlsEnabled: true
     readonly property alias surface: surface
     readonly property alias controls: controls
-    readonly property bool fullScreen: controls.logic.fullScreen
+    readonly property bool fullScreen: view.logic.fullScreen
 
     // Space, F and Escape while the controls are on; true when the key was used.
     function handleKey(key) {
-        return controlsEnabled && controls.logic.handleKey(key)
+        return view.controlsEnabled && view.logic.handleKey(key)
     }
 
     Rectangle {
@@ -33,7 +35,7 @@ Item {
     DesktopVideoControls {
         id: controls
         anchors.fill: parent
-        controller: view.controller
+        logic: view.logic
         visible: view.controlsEnabled
         enabled: visible
     }

@@ -35,6 +35,13 @@ Page {
         channel: page.channel
     }
 
+    // The page's controls take the window full screen.
+    Binding {
+        target: screenState.controls
+        property: "window"
+        value: page.Window.window
+    }
+
     // Heard by a screen reader: loading, playing, paused or failed.
     Item {
         objectName: "playerStatus"
@@ -65,6 +72,7 @@ Page {
                 id: videoView
                 anchors.fill: parent
                 controller: screenState.videoController
+                logic: screenState.controls
                 visible: screenState.videoController !== null && screenState.view !== DesktopPlayerScreenState.Error
                 controlsEnabled: screenState.view === DesktopPlayerScreenState.Video
             }

@@ -1,19 +1,13 @@
 #include "ui/screens/desktop_player_screen_state.h"
 
-#include "ui/utils/start_without_waiting.h"
+#include "ui/player/player_engines.h"
 
 #include <QCoro/QCoroTimer>
-#include <QDebug>
 #include <optional>
 
 namespace telvora {
 
 namespace {
-
-void print(const QString &line)
-{
-    qDebug().noquote() << line;
-}
 
 QCoro::Task<> timerWait(std::chrono::milliseconds duration)
 {
@@ -29,8 +23,18 @@ DesktopPlayerScreenState::Wait &defaultWait()
 } // namespace
 
 DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent)
-    : PlayerPageState(DefaultFactory::get(), parent), m_wait(defaultWait() ? defaultWait() : Wait(timerWait))
+    : PlayerPageState(PlayerEngine::Libmpv,
+                      {.failure = QStringLiteral("Desktop player error: "),
+                       .fallingBack = QStringLiteral("Primary URL failed on desktop player, attempting fallback...")},
+                      parent),
+      m_wait(defaultWait() ? defaultWait() : Wait(timerWait))
 {
+    connect(this, &PlayerPageState::playerChanged, this, &DesktopPlayerScreenState::showPlayerOutput);
+}
+
+void DesktopPlayerScreenState::setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory)
+{
+    telvora::setDefaultPlayerFactory(PlayerEngine::Libmpv, std::move(factory));
 }
 
 void DesktopPlayerScreenState::setDefaultWait(Wait wait)
@@ -43,41 +47,10 @@ DesktopPlayerScreenState::~DesktopPlayerScreenState()
     dispose();
 }
 
-void DesktopPlayerScreenState::startFirstAttempt()
+QCoro::Task<> DesktopPlayerScreenState::prepareAttempt(std::shared_ptr<PlayerBackend> previous)
 {
-    startWithoutWaiting(initializePlayer());
-}
-
-void DesktopPlayerScreenState::retry()
-{
-    if (!isMounted())
-        return;
-    setFlags(false, false);
-    startWithoutWaiting(initializePlayer());
-}
-
-void DesktopPlayerScreenState::releaseOnDispose()
-{
-    if (m_isPlayerCreated)
-        startWithoutWaiting(m_player->release());
-}
-
-QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
-{
-    // After each wait the page may be gone: `self` says whether this object
-    // still exists, and mounted() whether its page is still shown. Once the
-    // page has closed, the attempt changes nothing, creates no player and
-    // starts no fallback; the player it made was released by dispose. What
-    // the attempt needs after a wait is copied first, as the state may be gone.
-    const QPointer<DesktopPlayerScreenState> self(this);
-    const auto mounted = [&self] { return self && self->isMounted(); };
-    const Channel channel = this->channel();
-    const std::shared_ptr<PlayerBackendFactory> factory = playerFactory();
     const Wait wait = m_wait;
-
-    // The player of the previous attempt goes first.
-    if (m_isPlayerCreated) {
-        const std::shared_ptr<PlayerBackend> previous = m_player;
+    if (previous) {
         std::optional<QString> releaseError;
         try {
             co_await previous->release();
@@ -86,59 +59,36 @@ QCoro::Task<> DesktopPlayerScreenState::initializePlayer(bool useFallback)
         }
         if (releaseError)
             print(QStringLiteral("Error disposing existing player: ") + *releaseError);
-        if (!self)
-            co_return;
-        setPlayerCreated(false);
     }
-
-    QString error;
-    try {
-        co_await wait(startDelay);
-        if (!mounted())
-            co_return;
-        const QString address = (useFallback && channel.fallbackUrl() ? *channel.fallbackUrl() : channel.streamUrl()).toString();
-        print(QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(channel.name(), address));
-
-        const std::shared_ptr<PlayerBackend> player = factory->create(MediaSource{address});
-        m_player = player;
-        setPlayerCreated(true);
-        m_videoController = player->videoOutput();
-        emit videoControllerChanged();
-
-        co_await player->setEngineProperty(QStringLiteral("hwdec"), QStringLiteral("auto"));
-        co_await player->open();
-        co_await player->play();
-        if (mounted())
-            setFlags(false, true);
-        co_return;
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
-
-    print(QStringLiteral("Desktop player error: ") + error);
-    if (!mounted())
-        co_return;
-    if (!useFallback && channel.fallbackUrl()) {
-        print(QStringLiteral("Primary URL failed on desktop player, attempting fallback..."));
-        co_await initializePlayer(true);
-        co_return;
-    }
-    setFlags(true, false);
+    co_await wait(startDelay);
 }
 
-void DesktopPlayerScreenState::setFlags(bool hasError, bool isInitialized)
+MediaSource DesktopPlayerScreenState::sourceFor(const QString &address)
 {
-    const bool initializedChanged = std::exchange(m_isInitialized, isInitialized) != isInitialized;
-    setHasError(hasError);
-    if (initializedChanged)
-        emit isInitializedChanged();
-    updateView();
+    print(QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(channel().name(), address));
+    return {address};
 }
 
-void DesktopPlayerScreenState::setPlayerCreated(bool created)
+QList<PlayerPageState::PlayerStep> DesktopPlayerScreenState::playerSteps() const
 {
-    if (std::exchange(m_isPlayerCreated, created) != created)
-        emit isPlayerCreatedChanged();
+    return {&PlayerBackend::requestHardwareDecoding, &PlayerBackend::open, &PlayerBackend::play};
+}
+
+void DesktopPlayerScreenState::attemptSucceeded(const std::shared_ptr<PlayerBackend> &)
+{
+    m_isInitialized = true;
+    emit isInitializedChanged();
+}
+
+// The surface shows the player from the moment it is made, so that libmpv can
+// draw (and open its stream) while the loading view still covers it.
+void DesktopPlayerScreenState::showPlayerOutput()
+{
+    QObject *output = player() ? player()->videoOutput() : nullptr;
+    if (m_videoController == output)
+        return;
+    m_videoController = output;
+    emit videoControllerChanged();
 }
 
 } // namespace telvora

@@ -33,6 +33,13 @@ Page {
         channel: page.channel
     }
 
+    // The page's controls take the window full screen.
+    Binding {
+        target: screenState.controls
+        property: "window"
+        value: page.Window.window
+    }
+
     // Heard by a screen reader: loading, playing, paused or failed.
     Item {
         objectName: "playerStatus"
@@ -47,7 +54,7 @@ Page {
         PlayerTopBar {
             Layout.fillWidth: true
             channel: page.channel
-            visible: !(screenState.overlayController && screenState.overlayController.fullScreen)
+            visible: !screenState.controls.fullScreen
             onBackClicked: page.StackView.view.pop()
         }
 
@@ -60,7 +67,10 @@ Page {
                 id: overlayLoader
                 anchors.fill: parent
                 active: screenState.view === PlayerScreenState.Overlay
-                sourceComponent: PlayerOverlay { controller: screenState.overlayController }
+                sourceComponent: PlayerOverlay {
+                    controller: screenState.overlayController
+                    controls: screenState.controls
+                }
             }
 
             PlayerLoadingView {

@@ -1,24 +1,18 @@
 #pragma once
 
-#include "catalogue/models/channel_model.h"
-#include "engine/player_backend.h"
-#include "engine/qt_media_player_backend.h"
 #include "ui/player/player_overlay_controller.h"
 #include "ui/player/player_page_state.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <memory>
 
 namespace telvora {
 
-// The standard player page's state: an attempt to open the channel's stream
-// on the platform's video player, at once and with a format hint taken from
-// the address, falling back once to the channel's fallback address; once a
-// player is initialised, the controls overlay over its picture. The page gives
-// it its channel when it is made.
+// The standard player page's state: its attempts open the channel's stream on
+// the platform's video player at once, with a format hint taken from the
+// address; once a player is open, the controls overlay goes over its picture.
+// The page gives it its channel when it is made.
 class PlayerScreenState : public PlayerPageState {
     Q_OBJECT
     QML_ELEMENT
@@ -41,12 +35,8 @@ public:
 
     // What makes the players of pages made from now on; the platform's own
     // player when nothing (or null) was set. Tests give a fake one.
-    static void setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory) { DefaultFactory::set(std::move(factory)); }
+    static void setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory);
 
-    // Clears the error, releases the failed player and starts again from the primary address.
-    Q_INVOKABLE void retry();
-
-    std::shared_ptr<PlayerBackend> platformPlayer() const { return m_platformPlayer; }
     PlayerOverlayController *overlayController() const { return m_overlayController.get(); }
     View view() const { return View(phase()); }
 
@@ -54,20 +44,18 @@ signals:
     void overlayControllerChanged();
 
 private:
-    using DefaultFactory = DefaultPlayerFactory<PlayerScreenState, QtMediaPlayerBackendFactory>;
-
+    // Releases the previous player without waiting.
+    QCoro::Task<> prepareAttempt(std::shared_ptr<PlayerBackend> previous) override;
+    // The address with its hint; an address that is not a valid URL fails the attempt.
+    MediaSource sourceFor(const QString &address) override;
+    QList<PlayerStep> playerSteps() const override;
+    // Makes the overlay controller, which starts playback, and shows the controls.
+    void attemptSucceeded(const std::shared_ptr<PlayerBackend> &player) override;
     // The controller exists only for a player whose initialisation completed.
     bool isReady() const override { return m_overlayController != nullptr; }
-    std::shared_ptr<PlayerBackend> playingPlayer() const override { return m_platformPlayer; }
-    void startFirstAttempt() override;
-    // Releases the player and the overlay controller.
-    void releaseOnDispose() override;
+    // Lets go of the overlay controller.
+    void closed() override;
 
-    // One attempt; never fails. With useFallback it plays the fallback address.
-    QCoro::Task<> initializePlayer(bool useFallback = false);
-    void releasePlatformPlayer();
-
-    std::shared_ptr<PlayerBackend> m_platformPlayer;
     std::unique_ptr<PlayerOverlayController> m_overlayController;
 };
 
