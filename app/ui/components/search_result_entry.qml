@@ -21,9 +21,9 @@ Loader {
 
     Component {
         id: countLine
-        Label {
+        PlainLabel {
             objectName: "countLine"
-            text: entry.text
+            content: entry.text
             color: AppTheme.darkTheme.grey
             font.pixelSize: 14
             bottomPadding: 12
@@ -31,9 +31,9 @@ Loader {
     }
     Component {
         id: heading
-        Label {
+        PlainLabel {
             objectName: "groupHeading"
-            text: entry.text
+            content: entry.text
             color: "white"
             font.pixelSize: 20
             font.bold: true
@@ -95,10 +95,10 @@ Loader {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
                     spacing: 6
-                    Label {
+                    PlainLabel {
                         objectName: "rowName"
                         Layout.fillWidth: true
-                        text: entry.channel.name
+                        content: entry.channel.name
                         color: "white"
                         font.pixelSize: 16
                         font.bold: true
@@ -123,10 +123,10 @@ Loader {
                                 font.bold: true
                             }
                         }
-                        Label {
+                        PlainLabel {
                             objectName: "rowCategory"
                             Layout.fillWidth: true
-                            text: entry.channel.category
+                            content: entry.channel.category
                             color: Qt.rgba(1, 1, 1, 0.7)
                             font.pixelSize: 13
                             elide: Text.ElideRight
