@@ -293,7 +293,14 @@ void LogoCache::startDownload(const QString &key)
             abortDownload(key, reply, QStringLiteral("the response is larger than %1 bytes").arg(maxBytes));
     };
     connect(reply, &QNetworkReply::downloadProgress, this, progressed);
-    connect(reply, &QNetworkReply::metaDataChanged, stall, qOverload<>(&QTimer::start));
+    // A body announced past the bound fails with its headers: the network
+    // stack reports progress only now and then, and not at all when the body
+    // then stalls.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, key, reply, stall, maxBytes] {
+        stall->start();
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes)
+            abortDownload(key, reply, QStringLiteral("the response is larger than %1 bytes").arg(maxBytes));
+    });
 }
 
 void LogoCache::abortDownload(const QString &key, QNetworkReply *reply, const QString &reason)
