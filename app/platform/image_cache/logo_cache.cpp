@@ -108,17 +108,19 @@ void LogoCache::clearMemory()
     m_memory.clear();
 }
 
-LogoCache::RequestId LogoCache::request(const QUrl &address, QSize size, Callback done)
+LogoCache::RequestId LogoCache::request(const QUrl &address, QSize size, Callback done, Keeping keeping)
 {
     const RequestId id = ++m_lastRequestId;
     if (!isFetchable(address)) {
         done({{}, loadError(address, QStringLiteral("only http and https addresses are fetched"))});
         return id;
     }
+    const bool onDisk = keeping == Keeping::MemoryAndDisk;
     const QString key = addressKey(address);
     if (const QImage *image = m_memory.object(memoryKey(key, size))) {
         const QImage found = *image;
-        disk().touch(key, nowMs());
+        if (onDisk)
+            disk().touch(key, nowMs());
         done({found, {}});
         return id;
     }
@@ -127,10 +129,15 @@ LogoCache::RequestId LogoCache::request(const QUrl &address, QSize size, Callbac
     const bool running = m_loads.contains(key);
     Load &load = m_loads[key];
     load.waiters.append({id, size, std::move(done)});
+    load.keepOnDisk = load.keepOnDisk || onDisk;
     if (running)
         return id;
 
     load.address = address;
+    if (!onDisk) {
+        queueDownload(key);
+        return id;
+    }
     if (std::optional<IndexEntry> entry = disk().find(key)) {
         if (entry->expiresAt > nowMs()) {
             readFromDisk(key, *entry);
@@ -351,7 +358,7 @@ void LogoCache::onDownloadFinished(const QString &key, QNetworkReply *reply)
     entry.expiresAt = entry.fetchedAt + std::chrono::duration_cast<std::chrono::milliseconds>(lifetime).count();
 
     // A file larger than the whole cap is not kept: it would only push out every other.
-    const bool keep = disk().isEnabled() && bytes.size() <= disk().capBytes();
+    const bool keep = load->keepOnDisk && disk().isEnabled() && bytes.size() <= disk().capBytes();
     const QString path = keep ? disk().pathOf(entry.fileName) : QString();
     const QList<QSize> sizes = wantedSizes(*load);
     onWorker(

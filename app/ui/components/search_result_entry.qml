@@ -73,19 +73,24 @@ Loader {
                     radius: 8
                     color: "#424242"
                     clip: true
+                    // Through the logo cache, with its bounds, kept in memory only.
                     Image {
                         id: logo
+                        objectName: "rowLogo"
+                        readonly property string address: entry.channel.logoUrl
                         anchors.fill: parent
-                        source: entry.channel.logoUrl
-                        sourceSize: Qt.size(120, 120)
+                        source: address === "" ? "" : "image://memorylogo/" + encodeURIComponent(address)
+                        // Twice the box: a wide logo keeps its sharpness where the crop enlarges it.
+                        sourceSize: Qt.size(Math.ceil(120 * Screen.devicePixelRatio), Math.ceil(120 * Screen.devicePixelRatio))
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                         visible: status === Image.Ready
                     }
+                    // No logo, or one that cannot be had; nothing while it loads.
                     MaterialIcon {
                         objectName: "logoFallback"
                         anchors.centerIn: parent
-                        visible: logo.status !== Image.Ready
+                        visible: logo.address === "" || logo.status === Image.Error
                         name: "tv"
                         size: 28
                         color: AppTheme.darkTheme.grey
