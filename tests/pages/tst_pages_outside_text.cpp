@@ -55,6 +55,32 @@ private slots:
         QVERIFY(DisplayText::shortened(longName).size() <= DisplayText::maxLength + 1);
     }
 
+    // Where a long text is cut: never inside a user-perceived character.
+    void shortening_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const qsizetype max = DisplayText::maxLength;
+        const QString full(max, u'x');
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("short") << QStringLiteral("News <b>") << QStringLiteral("News <b>");
+        QTest::newRow("exactly the length") << full << full;
+        QTest::newRow("one more") << full + u'y' << full + ellipsis;
+        QTest::newRow("surrogate pair across the cut")
+            << QString(max - 1, u'x') + QString::fromUtf8("\xf0\x9f\x93\xba") + u'y' << QString(max - 1, u'x') + ellipsis;
+        QTest::newRow("combining mark after the cut")
+            << QString(max - 1, u'x') + QStringLiteral("e\u0301y") << QString(max - 1, u'x') + ellipsis;
+        QTest::newRow("one endless cluster") << u'e' + QString(2 * max, QChar(0x0301))
+                                             << u'e' + QString(max - 1, QChar(0x0301)) + ellipsis;
+    }
+
+    void shortening()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(DisplayText::shortened(text), shown);
+    }
+
     void pagesShowOutsideTextAsWritten_data()
     {
         QTest::addColumn<QString>("screen");
