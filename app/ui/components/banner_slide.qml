@@ -104,6 +104,7 @@ AbstractButton {
             }
             PlainLabel {
                 objectName: "slideName"
+                Accessible.ignored: true // the slide says it
                 content: slide.channel.name
                 color: "white"
                 font.pixelSize: 22
@@ -112,6 +113,7 @@ AbstractButton {
             }
             PlainLabel {
                 objectName: "slideCategory"
+                Accessible.ignored: true
                 content: slide.channel.category
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font: slide.theme.bodyMedium.font

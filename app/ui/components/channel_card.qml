@@ -135,6 +135,7 @@ AbstractButton {
             spacing: 4
             PlainLabel {
                 objectName: "channelName"
+                Accessible.ignored: true // the card says it
                 width: parent.width
                 content: card.channel.name
                 font: card.theme.titleMedium.fontWith(14, Font.Bold)
@@ -144,6 +145,7 @@ AbstractButton {
             }
             PlainLabel {
                 objectName: "channelCategory"
+                Accessible.ignored: true
                 width: parent.width
                 content: card.channel.category
                 font: card.theme.bodyMedium.fontWith(10, card.theme.bodyMedium.weight)

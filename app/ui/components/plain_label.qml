@@ -7,9 +7,14 @@ import Telvora
 // link. It is shortened before layout (DisplayText.shortened), so a name
 // megabytes long lays out as fast as a long one. Set `content`; `text` is what
 // is drawn. Fonts, colours, eliding and wrapping are set as on any Text.
+//
+// A screen reader reads it as static text, as it reads a Label; where the item
+// around it already says it (a card, a slide), set Accessible.ignored.
 Text {
     property string content
 
     text: DisplayText.shortened(content)
     textFormat: Text.PlainText
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }
