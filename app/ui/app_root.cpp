@@ -22,8 +22,7 @@ std::unique_ptr<AppRoot> AppRoot::mount(QQuickWindow *window, QString *error)
     // a few at a time between frames, instead of all in the frame that shows
     // the list.
     root->m_engine->setIncubationController(window->incubationController());
-    root->m_engine->addImageProvider(imagecache::LogoImageProvider::providerId,
-                                     new imagecache::LogoImageProvider(*root->m_logoCache));
+    imagecache::LogoImageProvider::install(*root->m_engine, *root->m_logoCache);
     installConsoleMessageHandler();
     // Made by its type name, as QML would: no resource path is spelled out here.
     QQmlComponent component(root->m_engine.get());

@@ -185,6 +185,14 @@ private slots:
                 r.body = QByteArray(16 * 1024, '#');
                 r.endless = true;
             }));
+        // Fails on its headers, without waiting for bytes that do not come.
+        add("length announced past the bound", Setup::Answer,
+            {fetchFailed + tooLarge + " (Content-Length: 314572800)", "fallback | " + tooLarge + " (Content-Length: 314572800)",
+             logoFailed + "the response is larger than 65536 bytes"},
+            with([](Response &r) {
+                r.announcedLength = 300LL * 1024 * 1024;
+                r.silentAfterHeaders = true;
+            }));
         add("status 500", Setup::Answer, {statusFailed, "fallback", logoFailed + "HTTP status 500"},
             with([](Response &r) { r.status = 500; }));
         add("status 204", Setup::Answer, {statusFailed, "fallback", logoFailed + "the response is not a picture"},

@@ -96,7 +96,7 @@ bool HomeWindow::show()
     m_engine = std::make_unique<QQmlEngine>();
     m_loopbackOnly = std::make_unique<LoopbackOnlyFactory>();
     m_engine->setNetworkAccessManagerFactory(m_loopbackOnly.get());
-    m_engine->addImageProvider(LogoImageProvider::providerId, new LogoImageProvider(*m_cache));
+    LogoImageProvider::install(*m_engine, *m_cache);
     telvora::installConsoleMessageHandler();
 
     window = std::make_unique<QQuickWindow>();

@@ -1,6 +1,7 @@
 #include "driven_animation_clock.h"
 #include "find_item.h"
 #include "home_window.h"
+#include "hostile_text.h"
 #include "ui/navigation/navigator.h"
 #include "catalogue/models/channel_model.h"
 
@@ -112,6 +113,61 @@ private slots:
         QCOMPARE(w.find("errorText")->property("text").toString(), error);
         QVERIFY(isShown(w.find("topBar")));
         QVERIFY(isShown(w.find("bottomNavigation")));
+    }
+
+    // Names and categories from the playlist, and the error text (here with a
+    // server's header value in it), carry markup: an image from a server, an
+    // image from a local file. The page shows each as written, asks no server
+    // and reads no file; a name of a million characters is shortened for display.
+    void outsideTextShowsAsWritten_data()
+    {
+        QTest::addColumn<bool>("loadFails");
+        QTest::newRow("cards and headings") << false;
+        QTest::newRow("load error") << true;
+    }
+    void outsideTextShowsAsWritten()
+    {
+        QFETCH(bool, loadFails);
+        HostileText hostile;
+        const QString remoteName = hostile.remoteImage(QStringLiteral("News"));
+        const QString remoteCategory = hostile.remoteImage(QStringLiteral("Talk"));
+        const QString localName = hostile.localImage(QStringLiteral("Local"));
+        const QString localCategory = hostile.localImage(QStringLiteral("Files"));
+        const QString longName = QStringLiteral("Long ") + QString(1000000, u'x') + remoteName;
+        QString playlist = QStringLiteral("#EXTM3U\n");
+        const QList<QPair<QString, QString>> channels{{remoteName, remoteCategory}, {longName, remoteCategory}, {localName, localCategory}};
+        for (const auto &[name, category] : channels)
+            playlist += QStringLiteral("#EXTINF:-1 group-title=\"%1\",%2\nhttp://127.0.0.1:1/live.m3u8\n").arg(category, name);
+        HomeWindow w;
+        HttpTestServer::Response response = HttpTestServer::Response::of(200, "audio/x-mpegurl", playlist.toUtf8());
+        const QString coding = hostile.remoteImage(QStringLiteral("br"));
+        if (loadFails)
+            response.headers = {{"Content-Encoding", coding.toUtf8()}};
+        w.server.setResponse(QStringLiteral("/playlist.m3u"), response);
+        QVERIFY(w.show());
+
+        QList<QPair<QString, QString>> expected; // object name, raw text
+        if (loadFails) {
+            QTRY_VERIFY_WITH_TIMEOUT(w.find("errorText"), 10000);
+            const QString error = w.homeState()->property("error").toString();
+            QVERIFY2(error.contains(coding), qPrintable(error));
+            expected = {{"errorText", error}};
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(w.find("homeRows"), 10000);
+            expected = {{"sectionTitle", remoteCategory}, {"sectionTitle", localCategory},
+                        {"channelName", remoteName},      {"channelCategory", remoteCategory},
+                        {"channelName", longName},        {"channelName", localName},
+                        {"channelCategory", localCategory}};
+        }
+        for (const auto &[objectName, raw] : expected) {
+            QQuickItem *item = nullptr;
+            QTRY_VERIFY2_WITH_TIMEOUT((item = HostileText::itemShowing(w.window->contentItem(), objectName, raw)),
+                                      qPrintable(objectName + QStringLiteral(" showing ") + raw.left(80)), 10000);
+            const QString fault = HostileText::whyNotLiteral(item, raw);
+            QVERIFY2(fault.isEmpty(), qPrintable(objectName + QStringLiteral(": ") + fault));
+        }
+        QVERIFY(hostile.passBarrier(w.home()));
+        QCOMPARE(hostile.pictureRequests(), 0);
     }
 
     void tabsShowTheirBodiesAndSurviveRebuilds()

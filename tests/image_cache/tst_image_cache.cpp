@@ -408,6 +408,50 @@ private slots:
         QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 1);
     }
 
+    // A memory-only logo is fetched and kept in memory, and neither read from
+    // nor written to the disk; a download that a disk-keeping request joins is
+    // written.
+    void memoryOnlyLogosStayOffTheDisk()
+    {
+        const QByteArray png = noisePng(QSize(64, 32), 7);
+        for (const char *path : {"/kept.png", "/memory.png", "/joined.png"})
+            m_server->setResponse(QLatin1String(path), Response::of(200, "image/png", png, 200));
+        const QUrl kept = m_server->url(QStringLiteral("/kept.png"));
+        const QUrl memory = m_server->url(QStringLiteral("/memory.png"));
+        const QUrl joined = m_server->url(QStringLiteral("/joined.png"));
+        LogoCache cache(config());
+        const auto memoryOnly = [&](const QUrl &address, std::optional<LogoResult> &answer) {
+            cache.request(address, {}, [&answer](const LogoResult &r) { answer = r; }, LogoCache::Keeping::MemoryOnly);
+        };
+
+        std::optional<LogoResult> first, again;
+        memoryOnly(memory, first);
+        QVERIFY(QTest::qWaitFor([&] { return first.has_value(); }, 20000));
+        QVERIFY2(first->ok(), qPrintable(first->error));
+        memoryOnly(memory, again);
+        QVERIFY(again && again->ok()); // from memory, at once
+        QCOMPARE(m_server->requestCount(QStringLiteral("/memory.png")), 1);
+        QCOMPARE(filesIn(logoFolder()), QStringList()); // the disk cache was not even opened
+
+        // A copy on disk is not read: the address is fetched again.
+        QVERIFY(fetch(cache, kept).ok());
+        QVERIFY(QFile::exists(cachedFileOf(kept)));
+        cache.clearMemory();
+        std::optional<LogoResult> fromNetwork;
+        memoryOnly(kept, fromNetwork);
+        QVERIFY(QTest::qWaitFor([&] { return fromNetwork.has_value(); }, 20000));
+        QVERIFY(fromNetwork->ok());
+        QCOMPARE(m_server->requestCount(QStringLiteral("/kept.png")), 2);
+
+        std::optional<LogoResult> joiner;
+        memoryOnly(joined, joiner);
+        QVERIFY(fetch(cache, joined).ok());
+        QVERIFY(joiner && joiner->ok());
+        QCOMPARE(m_server->requestCount(QStringLiteral("/joined.png")), 1);
+        QVERIFY(QFile::exists(cachedFileOf(joined)));
+        QVERIFY(!QFile::exists(cachedFileOf(memory)));
+    }
+
     void sameAddressSharesOneRequest()
     {
         m_server->setResponse(QStringLiteral("/a.png"), Response::of(200, "image/png", noisePng(QSize(80, 40), 2), 300));

@@ -3,6 +3,7 @@
 #include "run_task.h"
 
 #include "catalogue/providers/app_provider.h"
+#include "platform/image_cache/logo_image_provider.h"
 #include "ui/navigation/navigator.h"
 #include "ui/providers/provider_layer.h"
 #include "ui/utils/ui_binding.h"
@@ -15,7 +16,11 @@ using namespace telvora;
 PagesFixture::PagesFixture()
 {
     prepareUiBinding();
+    imagecache::LogoCacheConfig logoConfig;
+    logoConfig.directory = logoFolder.filePath(QStringLiteral("logos"));
+    logos = std::make_unique<imagecache::LogoCache>(logoConfig);
     m_window = std::make_unique<QmlRootWindow>(QSize(800, 600), QColor(0xFF0F0F0F));
+    imagecache::LogoImageProvider::install(*m_window->engine(), *logos);
     // The application's root with its page mapping and shortcuts, its splash
     // replaced at once by a stand-in for the home page that holds one tab body.
     m_root = m_window->load(R"(

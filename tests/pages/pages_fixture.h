@@ -3,6 +3,7 @@
 #include "loopback_catalogue.h"
 #include "qml_root_window.h"
 
+#include "platform/image_cache/logo_cache.h"
 #include "ui/navigation/navigator.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <memory>
 
 namespace telvora {
@@ -19,7 +21,8 @@ class AppProvider;
 // A window with the application's root (its page stack, page mapping and
 // shortcuts) over a stand-in home page, and a catalogue that loads its
 // playlist from a local server: what the browsing pages need around them. A
-// tab body is shown inside the home stand-in.
+// tab body is shown inside the home stand-in. Logos load through the
+// application's logo providers, over a cache in a temporary folder.
 class PagesFixture {
 public:
     PagesFixture();
@@ -52,6 +55,9 @@ public:
     bool waitUntilSettled();
 
     LoopbackCatalogue catalogue;
+    QTemporaryDir logoFolder;
+    // Outlives the window's engine, which reads it.
+    std::unique_ptr<telvora::imagecache::LogoCache> logos;
 
 private:
     std::unique_ptr<QmlRootWindow> m_window;

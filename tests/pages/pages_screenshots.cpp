@@ -72,6 +72,7 @@ int main(int argc, char **argv)
     fixture.replaceHome(homeItem);
     fixture.waitUntilSettled();
     QTest::qWait(1500);
+    save(window, dir, QStringLiteral("0-home"));
 
     const auto showTab = [&](const char *tabName, const char *placeholder, const char *type) -> QQuickItem * {
         clickItem(window, findItem(homeItem, QLatin1String(tabName)));

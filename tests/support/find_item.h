@@ -16,3 +16,17 @@ inline QQuickItem *findItem(QQuickItem *in, const QString &objectName)
     }
     return nullptr;
 }
+
+// Every item below `in` (depth first, visual children) with the object name.
+inline QList<QQuickItem *> findItems(QQuickItem *in, const QString &objectName)
+{
+    QList<QQuickItem *> found;
+    if (!in)
+        return found;
+    for (QQuickItem *child : in->childItems()) {
+        if (child->objectName() == objectName)
+            found << child;
+        found << findItems(child, objectName);
+    }
+    return found;
+}

@@ -109,17 +109,19 @@ void LogoCache::clearMemory()
     m_memory.clear();
 }
 
-LogoCache::RequestId LogoCache::request(const QUrl &address, QSize size, Callback done)
+LogoCache::RequestId LogoCache::request(const QUrl &address, QSize size, Callback done, Keeping keeping)
 {
     const RequestId id = ++m_lastRequestId;
     if (!isFetchable(address)) {
         done({{}, loadError(address, QStringLiteral("only http and https addresses are fetched"))});
         return id;
     }
+    const bool onDisk = keeping == Keeping::MemoryAndDisk;
     const QString key = addressKey(address);
     if (const QImage *image = m_memory.object(memoryKey(key, size))) {
         const QImage found = *image;
-        disk().touch(key, nowMs());
+        if (onDisk)
+            disk().touch(key, nowMs());
         done({found, {}});
         return id;
     }
@@ -128,10 +130,15 @@ LogoCache::RequestId LogoCache::request(const QUrl &address, QSize size, Callbac
     const bool running = m_loads.contains(key);
     Load &load = m_loads[key];
     load.waiters.append({id, size, std::move(done)});
+    load.keepOnDisk = load.keepOnDisk || onDisk;
     if (running)
         return id;
 
     load.address = address;
+    if (!onDisk) {
+        queueDownload(key);
+        return id;
+    }
     if (std::optional<IndexEntry> entry = disk().find(key)) {
         if (entry->expiresAt > nowMs()) {
             readFromDisk(key, *entry);
@@ -294,7 +301,14 @@ void LogoCache::startDownload(const QString &key)
             abortDownload(key, reply, QStringLiteral("the response is larger than %1 bytes").arg(maxBytes));
     };
     connect(reply, &QNetworkReply::downloadProgress, this, progressed);
-    connect(reply, &QNetworkReply::metaDataChanged, stall, qOverload<>(&QTimer::start));
+    // A body announced past the bound fails with its headers: the network
+    // stack reports progress only now and then, and not at all when the body
+    // then stalls.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, key, reply, stall, maxBytes] {
+        stall->start();
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes)
+            abortDownload(key, reply, QStringLiteral("the response is larger than %1 bytes").arg(maxBytes));
+    });
 }
 
 void LogoCache::abortDownload(const QString &key, QNetworkReply *reply, const QString &reason)
@@ -345,7 +359,7 @@ void LogoCache::onDownloadFinished(const QString &key, QNetworkReply *reply)
     entry.expiresAt = entry.fetchedAt + std::chrono::duration_cast<std::chrono::milliseconds>(lifetime).count();
 
     // A file larger than the whole cap is not kept: it would only push out every other.
-    const bool keep = disk().isEnabled() && disk().fitsInCap(key, bytes.size());
+    const bool keep = load->keepOnDisk && disk().isEnabled() && disk().fitsInCap(key, bytes.size());
     const QString path = keep ? disk().pathOf(entry.fileName) : QString();
     const QList<QSize> sizes = wantedSizes(*load);
     onWorker(

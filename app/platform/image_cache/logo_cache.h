@@ -75,6 +75,13 @@ class LogoCache : public QObject {
 public:
     using RequestId = quint64;
     using Callback = std::function<void(const LogoResult &)>;
+    // Where a request's logo may be kept. MemoryOnly neither reads nor writes
+    // the disk cache: the logo is fetched (within the same bounds) and kept in
+    // the memory cache alone, for pictures that are not to be kept between
+    // runs. A MemoryOnly request that joins a running lookup of the same
+    // address shares its answer, wherever that came from; a download that a
+    // MemoryAndDisk request waits for is written to disk.
+    enum class Keeping { MemoryAndDisk, MemoryOnly };
 
     explicit LogoCache(LogoCacheConfig config = LogoCacheConfig::inUserCacheFolder(), QObject *parent = nullptr);
     // Pending requests end with an error; their callbacks are called here and
@@ -85,7 +92,8 @@ public:
     // size with no positive side keeps the picture's own). `done` is called
     // once on this thread: before this returns when the answer is known at
     // once (memory hit, an address that is not http/https), later otherwise.
-    RequestId request(const QUrl &address, QSize size, Callback done);
+    // The logo is kept as `keeping` says.
+    RequestId request(const QUrl &address, QSize size, Callback done, Keeping keeping = Keeping::MemoryAndDisk);
     // The caller no longer wants the answer: its callback is not called. A
     // download that nobody waits for any more and that has not started is dropped.
     void cancel(RequestId id);
@@ -125,6 +133,7 @@ private:
         std::optional<IndexEntry> stale; // an expired copy, the answer if fetching fails
         QNetworkReply *reply = nullptr;
         QString abortReason; // why the download was cut off, when it was
+        bool keepOnDisk = false; // a MemoryAndDisk request waits for it
         bool queuedForNetwork = false;
     };
 

@@ -86,11 +86,17 @@ bool Handoff::finish(const LogoResult &result)
 
 } // namespace
 
-LogoImageProvider::LogoImageProvider(LogoCache &cache) : m_cache(cache) {}
+LogoImageProvider::LogoImageProvider(LogoCache &cache, LogoCache::Keeping keeping) : m_cache(cache), m_keeping(keeping) {}
 
 QUrl LogoImageProvider::addressFromId(const QString &id)
 {
     return QUrl(QUrl::fromPercentEncoding(id.toUtf8()));
+}
+
+void LogoImageProvider::install(QQmlEngine &engine, LogoCache &cache)
+{
+    engine.addImageProvider(providerId, new LogoImageProvider(cache));
+    engine.addImageProvider(memoryOnlyProviderId, new LogoImageProvider(cache, LogoCache::Keeping::MemoryOnly));
 }
 
 QQuickImageResponse *LogoImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
@@ -99,9 +105,9 @@ QQuickImageResponse *LogoImageProvider::requestImageResponse(const QString &id, 
     LogoCache *cache = &m_cache;
     QMetaObject::invokeMethod(
         cache,
-        [cache, handoff = response->handoff(), address = addressFromId(id), requestedSize] {
-            const LogoCache::RequestId requestId =
-                cache->request(address, requestedSize, [handoff](const LogoResult &result) { handoff->finish(result); });
+        [cache, handoff = response->handoff(), address = addressFromId(id), requestedSize, keeping = m_keeping] {
+            const LogoCache::RequestId requestId = cache->request(
+                address, requestedSize, [handoff](const LogoResult &result) { handoff->finish(result); }, keeping);
             handoff->setRequestId(requestId);
         },
         Qt::QueuedConnection);

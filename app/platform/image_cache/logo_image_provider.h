@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/image_cache/logo_cache.h"
+
+#include <QQmlEngine>
 #include <QQuickAsyncImageProvider>
 #include <QString>
 #include <QUrl>
 
 namespace telvora::imagecache {
-
-class LogoCache;
 
 // Serves the logo cache to QML under "image://logo/", the logo's address
 // percent-encoded after it:
@@ -15,16 +16,18 @@ class LogoCache;
 //
 // The picture is fitted inside sourceSize (when set). A logo that cannot be
 // had ends the request with an error, so the Image's status becomes
-// Image.Error. Register it with
+// Image.Error.
 //
-//     engine.addImageProvider(LogoImageProvider::providerId, new LogoImageProvider(cache));
-//
-// The engine owns the provider; the cache must outlive the engine.
+// A second provider over the same cache serves logos that are kept in memory
+// only (LogoCache::Keeping::MemoryOnly), under "image://memorylogo/" the same
+// way. Both fetch through the cache, with its bounds; install() registers both.
+// The engine owns the providers; the cache must outlive the engine.
 class LogoImageProvider : public QQuickAsyncImageProvider {
 public:
     static inline const QString providerId = QStringLiteral("logo");
+    static inline const QString memoryOnlyProviderId = QStringLiteral("memorylogo");
 
-    explicit LogoImageProvider(LogoCache &cache);
+    explicit LogoImageProvider(LogoCache &cache, LogoCache::Keeping keeping = LogoCache::Keeping::MemoryAndDisk);
 
     // Called by the engine on its image loading thread; the work is handed to
     // the cache's thread.
@@ -33,8 +36,12 @@ public:
     // The logo address in an image id: the text after "image://logo/", decoded.
     static QUrl addressFromId(const QString &id);
 
+    // Registers both providers over `cache` with the engine.
+    static void install(QQmlEngine &engine, LogoCache &cache);
+
 private:
     LogoCache &m_cache;
+    LogoCache::Keeping m_keeping;
 };
 
 } // namespace telvora::imagecache

@@ -102,17 +102,19 @@ AbstractButton {
                     font.bold: true
                 }
             }
-            Text {
+            PlainLabel {
                 objectName: "slideName"
-                text: slide.channel.name
+                Accessible.ignored: true // the slide says it
+                content: slide.channel.name
                 color: "white"
                 font.pixelSize: 22
                 font.bold: true
                 wrapMode: Text.NoWrap
             }
-            Text {
+            PlainLabel {
                 objectName: "slideCategory"
-                text: slide.channel.category
+                Accessible.ignored: true
+                content: slide.channel.category
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font: slide.theme.bodyMedium.font
                 wrapMode: Text.NoWrap

@@ -28,18 +28,18 @@ Column {
             radius: 2
             color: "#F44336"
         }
-        Label {
+        PlainLabel {
             objectName: "categoryHeading"
-            text: block.category === "" ? "General" : block.category
+            content: block.category === "" ? "General" : block.category
             color: "white"
             font.pixelSize: 20
             font.bold: true
             elide: Text.ElideRight
             Layout.fillWidth: true
         }
-        Label {
+        PlainLabel {
             objectName: "categoryCount"
-            text: block.channels.length + " channels"
+            content: block.channels.length + " channels"
             color: AppTheme.darkTheme.grey
             font.pixelSize: 12
         }

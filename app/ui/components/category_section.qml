@@ -31,11 +31,11 @@ FocusScope {
         objectName: "sectionHeading"
         anchors { left: parent.left; right: parent.right; leftMargin: 16; rightMargin: 16 }
         height: Math.max(titleText.implicitHeight, seeAll.implicitHeight)
-        Text {
+        PlainLabel {
             id: titleText
             objectName: "sectionTitle"
             anchors { left: parent.left; right: seeAll.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
-            text: section.title
+            content: section.title
             Accessible.role: Accessible.Heading
             Accessible.name: text
             font: section.theme.titleMedium.font

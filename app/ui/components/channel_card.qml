@@ -133,19 +133,21 @@ AbstractButton {
             id: texts
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
             spacing: 4
-            Text {
+            PlainLabel {
                 objectName: "channelName"
+                Accessible.ignored: true // the card says it
                 width: parent.width
-                text: card.channel.name
+                content: card.channel.name
                 font: card.theme.titleMedium.fontWith(14, Font.Bold)
                 color: card.theme.titleMedium.color
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
+            PlainLabel {
                 objectName: "channelCategory"
+                Accessible.ignored: true
                 width: parent.width
-                text: card.channel.category
+                content: card.channel.category
                 font: card.theme.bodyMedium.fontWith(10, card.theme.bodyMedium.weight)
                 color: card.theme.grey
                 elide: Text.ElideRight

@@ -39,9 +39,9 @@ ItemDelegate {
             Layout.preferredHeight: 40
             radius: 20
             color: Qt.rgba(0.957, 0.263, 0.212, 0.2)
-            Label {
+            PlainLabel {
                 anchors.centerIn: parent
-                text: row.language.initial
+                content: row.language.initial
                 color: "#F44336"
                 font.pixelSize: 18
                 font.bold: true
@@ -50,18 +50,18 @@ ItemDelegate {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            PlainLabel {
                 objectName: "languageName"
                 Layout.fillWidth: true
-                text: row.language.name
+                content: row.language.name
                 color: "white"
                 font.pixelSize: 16
                 font.bold: true
             }
-            Label {
+            PlainLabel {
                 objectName: "languageSecondLine"
                 Layout.fillWidth: true
-                text: row.language.secondLine
+                content: row.language.secondLine
                 color: row.language.isComingSoon ? AppTheme.darkTheme.grey : "#4CAF50"
                 font.pixelSize: 12
             }

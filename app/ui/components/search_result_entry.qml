@@ -21,9 +21,9 @@ Loader {
 
     Component {
         id: countLine
-        Label {
+        PlainLabel {
             objectName: "countLine"
-            text: entry.text
+            content: entry.text
             color: AppTheme.darkTheme.grey
             font.pixelSize: 14
             bottomPadding: 12
@@ -31,9 +31,9 @@ Loader {
     }
     Component {
         id: heading
-        Label {
+        PlainLabel {
             objectName: "groupHeading"
-            text: entry.text
+            content: entry.text
             color: "white"
             font.pixelSize: 20
             font.bold: true
@@ -73,19 +73,24 @@ Loader {
                     radius: 8
                     color: "#424242"
                     clip: true
+                    // Through the logo cache, with its bounds, kept in memory only.
                     Image {
                         id: logo
+                        objectName: "rowLogo"
+                        readonly property string address: entry.channel.logoUrl
                         anchors.fill: parent
-                        source: entry.channel.logoUrl
-                        sourceSize: Qt.size(120, 120)
+                        source: address === "" ? "" : "image://memorylogo/" + encodeURIComponent(address)
+                        // Twice the box: a wide logo keeps its sharpness where the crop enlarges it.
+                        sourceSize: Qt.size(Math.ceil(120 * Screen.devicePixelRatio), Math.ceil(120 * Screen.devicePixelRatio))
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                         visible: status === Image.Ready
                     }
+                    // No logo, or one that cannot be had; nothing while it loads.
                     MaterialIcon {
                         objectName: "logoFallback"
                         anchors.centerIn: parent
-                        visible: logo.status !== Image.Ready
+                        visible: logo.address === "" || logo.status === Image.Error
                         name: "tv"
                         size: 28
                         color: AppTheme.darkTheme.grey
@@ -95,10 +100,10 @@ Loader {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
                     spacing: 6
-                    Label {
+                    PlainLabel {
                         objectName: "rowName"
                         Layout.fillWidth: true
-                        text: entry.channel.name
+                        content: entry.channel.name
                         color: "white"
                         font.pixelSize: 16
                         font.bold: true
@@ -123,10 +128,10 @@ Loader {
                                 font.bold: true
                             }
                         }
-                        Label {
+                        PlainLabel {
                             objectName: "rowCategory"
                             Layout.fillWidth: true
-                            text: entry.channel.category
+                            content: entry.channel.category
                             color: Qt.rgba(1, 1, 1, 0.7)
                             font.pixelSize: 13
                             elide: Text.ElideRight

@@ -63,14 +63,14 @@ Item {
             color: Qt.rgba(0, 0, 0, 0.6)
         }
 
-        Label {
+        PlainLabel {
             objectName: "streamError"
             anchors.centerIn: parent
             width: parent.width - 64
             maximumLineCount: 4
             elide: Text.ElideRight
             visible: overlay.failed
-            text: "Stream Error: " + overlay.controller.errorMessage
+            content: "Stream Error: " + overlay.controller.errorMessage
             color: "white"
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -31,18 +31,18 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label {
+            PlainLabel {
                 objectName: "channelName"
                 Layout.fillWidth: true
-                text: bar.channel.name
+                content: bar.channel.name
                 color: "white"
                 font: bar.theme.titleMedium.fontWith(18, Font.Bold)
                 elide: Text.ElideRight
             }
-            Label {
+            PlainLabel {
                 objectName: "channelCategory"
                 Layout.fillWidth: true
-                text: bar.channel.category
+                content: bar.channel.category
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font: bar.theme.bodyMedium.fontWith(13, Font.Normal)
                 elide: Text.ElideRight

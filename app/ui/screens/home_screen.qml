@@ -86,13 +86,13 @@ Page {
         id: errorBody
         Item {
             objectName: "errorBody"
-            Text {
+            PlainLabel {
                 objectName: "errorText"
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 32)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: homeState.error
+                content: homeState.error
                 font: page.theme.bodyMedium.font
                 color: page.theme.bodyMedium.color
             }

@@ -46,10 +46,10 @@ Page {
                 contentItem: MaterialIcon { name: "arrow_back"; color: page.theme.topBarForeground }
                 onClicked: page.close()
             }
-            Label {
+            PlainLabel {
                 objectName: "topBarTitle"
                 Layout.fillWidth: true
-                text: page.language + " Channels"
+                content: page.language + " Channels"
                 font: page.theme.topBarTitle.font
                 color: page.theme.topBarTitle.color
                 elide: Text.ElideRight

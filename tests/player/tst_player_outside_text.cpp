@@ -1,0 +1,110 @@
+#include "driven_animation_clock.h"
+#include "fake_player_backend.h"
+#include "find_item.h"
+#include "hostile_text.h"
+
+#include "catalogue/models/channel_model.h"
+#include "ui/navigation/navigator.h"
+#include "ui/screens/desktop_player_screen_state.h"
+#include "ui/screens/player_screen_state.h"
+#include "ui/utils/ui_binding.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace telvora;
+
+// Both player pages show the channel's name and category in their top bar,
+// and the standard player shows a stream's error message ("Stream Error: "
+// and the text a server or the media backend gave): each as written, even
+// when it holds markup for an image from a server or a local file. Nothing is
+// fetched or read; a name of a million characters is shortened for display.
+// The players are fakes: nothing plays.
+class PlayerOutsideTextTest : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<FakePlayerFactory> players = std::make_shared<FakePlayerFactory>();
+    FakeWait wait;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickItem> root;
+    HostileText hostile;
+
+private slots:
+    void initTestCase()
+    {
+        new DrivenAnimationClock;
+        prepareUiBinding();
+        DesktopPlayerScreenState::setDefaultPlayerFactory(players);
+        DesktopPlayerScreenState::setDefaultWait(wait.function());
+        PlayerScreenState::setDefaultPlayerFactory(players);
+        engine = std::make_unique<QQmlEngine>();
+        QQmlComponent component(engine.get());
+        component.setData("import Telvora\nTelvoraApp {}", QUrl());
+        root.reset(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY2(root, qPrintable(component.errorString()));
+    }
+
+    void cleanupTestCase()
+    {
+        root.reset();
+        engine.reset();
+        DesktopPlayerScreenState::setDefaultPlayerFactory(nullptr);
+        DesktopPlayerScreenState::setDefaultWait({});
+        PlayerScreenState::setDefaultPlayerFactory(nullptr);
+    }
+
+    void playerPagesShowOutsideTextAsWritten_data()
+    {
+        QTest::addColumn<Navigator::Page>("page");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("streamError"); // empty: the page shows none
+        const QString remote = hostile.remoteImage(QStringLiteral("News"));
+        const QString local = hostile.localImage(QStringLiteral("Files"));
+        const QString longName = QStringLiteral("Long ") + QString(1000000, u'x') + remote;
+        const QString reason = hostile.remoteImage(QStringLiteral("Service Unavailable"));
+        QTest::newRow("engine player") << Navigator::Page::DesktopPlayer << remote << local << QString();
+        QTest::newRow("engine player, long name") << Navigator::Page::DesktopPlayer << longName << remote << QString();
+        QTest::newRow("standard player") << Navigator::Page::StandardPlayer << local << remote << reason;
+        QTest::newRow("standard player, long name") << Navigator::Page::StandardPlayer << longName << local << local;
+    }
+
+    void playerPagesShowOutsideTextAsWritten()
+    {
+        QFETCH(Navigator::Page, page);
+        QFETCH(QString, name);
+        QFETCH(QString, category);
+        QFETCH(QString, streamError);
+        const Channel channel(u"hostile", name, QString(), u"http://127.0.0.1:1/a.m3u8", std::nullopt, category);
+        Navigator *navigator = Navigator::of(root.get());
+        navigator->push(page, {{QStringLiteral("channel"), QVariant::fromValue(channel)}});
+        auto *stack = root->findChild<QQuickItem *>(QStringLiteral("pageStack"));
+        QQuickItem *shown = stack->property("currentItem").value<QQuickItem *>();
+        QVERIFY(shown);
+
+        QQuickItem *bar = findItem(shown, QStringLiteral("playerTopBar"));
+        QVERIFY(bar);
+        QString fault = HostileText::whyNotLiteral(findItem(bar, QStringLiteral("channelName")), name);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("name: ") + fault));
+        fault = HostileText::whyNotLiteral(findItem(bar, QStringLiteral("channelCategory")), category);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("category: ") + fault));
+
+        if (!streamError.isEmpty()) {
+            QVERIFY(players->last());
+            emit players->last()->playbackFailed(streamError);
+            QQuickItem *message = findItem(shown, QStringLiteral("streamError"));
+            QTRY_VERIFY(message && message->isVisible());
+            fault = HostileText::whyNotLiteral(message, QStringLiteral("Stream Error: ") + streamError);
+            QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("stream error: ") + fault));
+        }
+
+        QVERIFY(hostile.passBarrier(shown));
+        QCOMPARE(hostile.pictureRequests(), 0);
+        navigator->pop();
+    }
+};
+
+QTEST_MAIN(PlayerOutsideTextTest)
+#include "tst_player_outside_text.moc"
