@@ -1,6 +1,6 @@
 // The exported entry points of the App library, looked up by name by the host.
 
-#include "ui/app_startup.h"
+#include "ui/shell/app_startup.h"
 
 #include <QByteArray>
 #include <QtPlugin>

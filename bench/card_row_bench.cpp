@@ -5,8 +5,8 @@
 
 #include "platform/image_cache/logo_cache.h"
 #include "platform/image_cache/logo_image_provider.h"
-#include "ui/models/channel_list_model.h"
-#include "ui/utils/theme.h"
+#include "ui/components/channel_list_model.h"
+#include "ui/shell/theme.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

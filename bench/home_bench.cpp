@@ -12,8 +12,8 @@
 #include "png_bytes.h"
 #include "platform/image_cache/logo_cache.h"
 #include "platform/image_cache/logo_image_provider.h"
-#include "ui/providers/provider_layer.h"
-#include "ui/utils/theme.h"
+#include "ui/shell/provider_layer.h"
+#include "ui/shell/theme.h"
 #include "texture_atlas.h"
 
 #include <QElapsedTimer>

@@ -28,10 +28,10 @@
 #include "http_test_server.h"
 #include "platform/platform_video_player.h"
 #include "qml_root_window.h"
-#include "ui/navigation/navigator.h"
-#include "ui/screens/player_screen_factory.h"
-#include "ui/screens/player_screen_state.h"
-#include "ui/utils/ui_binding.h"
+#include "ui/shell/navigator.h"
+#include "ui/player/player_screen_factory.h"
+#include "ui/player/player_screen_state.h"
+#include "ui/shell/ui_binding.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

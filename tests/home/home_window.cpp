@@ -2,9 +2,9 @@
 
 #include "find_item.h"
 #include "platform/image_cache/logo_image_provider.h"
-#include "ui/console_messages.h"
-#include "ui/providers/provider_layer.h"
-#include "ui/scroll_behavior.h"
+#include "ui/shell/console_messages.h"
+#include "ui/shell/provider_layer.h"
+#include "ui/shell/scroll_behavior.h"
 
 #include <QJSValue>
 #include <QNetworkAccessManager>

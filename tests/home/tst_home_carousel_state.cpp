@@ -1,5 +1,5 @@
 #include "driven_animation_clock.h"
-#include "ui/components/carousel_state.h"
+#include "ui/home/carousel_state.h"
 
 #include <QVariantAnimation>
 #include <QtTest>

@@ -5,7 +5,7 @@
 #include "platform/image_cache/logo_cache.h"
 #include "platform/image_cache/logo_image_provider.h"
 #include "png_bytes.h"
-#include "ui/console_messages.h"
+#include "ui/shell/console_messages.h"
 
 #include <QImage>
 #include <QQmlComponent>

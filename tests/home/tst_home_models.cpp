@@ -1,6 +1,6 @@
 #include "catalogue/models/channel_group.h"
-#include "ui/models/category_list_model.h"
-#include "ui/models/channel_list_model.h"
+#include "ui/components/category_list_model.h"
+#include "ui/components/channel_list_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -2,7 +2,7 @@
 #include "find_item.h"
 #include "home_window.h"
 #include "hostile_text.h"
-#include "ui/navigation/navigator.h"
+#include "ui/shell/navigator.h"
 #include "catalogue/models/channel_model.h"
 
 #include <QtTest>

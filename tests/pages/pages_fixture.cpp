@@ -4,9 +4,9 @@
 
 #include "catalogue/providers/app_provider.h"
 #include "platform/image_cache/logo_image_provider.h"
-#include "ui/navigation/navigator.h"
-#include "ui/providers/provider_layer.h"
-#include "ui/utils/ui_binding.h"
+#include "ui/shell/navigator.h"
+#include "ui/shell/provider_layer.h"
+#include "ui/shell/ui_binding.h"
 
 #include <QJSValue>
 #include <QtTest>

@@ -4,7 +4,7 @@
 #include "qml_root_window.h"
 
 #include "platform/image_cache/logo_cache.h"
-#include "ui/navigation/navigator.h"
+#include "ui/shell/navigator.h"
 
 #include <QByteArray>
 #include <QPointer>

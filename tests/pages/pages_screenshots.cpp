@@ -63,7 +63,8 @@ int main(int argc, char **argv)
     QQuickWindow *window = fixture.window();
 
     // The real home page in place of the stand-in; each tab's placeholder gets its page.
-    QQmlComponent home(qmlEngine(fixture.stack()), QUrl(QStringLiteral("qrc:/qt-project.org/imports/Telvora/screens/home_screen.qml")));
+    QQmlComponent home(qmlEngine(fixture.stack()));
+    home.setData("import Telvora\nHomeScreen {}\n", QUrl());
     QQuickItem *homeItem = qobject_cast<QQuickItem *>(home.create(qmlContext(fixture.stack())));
     if (!homeItem) {
         qWarning() << home.errorString();

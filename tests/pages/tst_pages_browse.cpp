@@ -3,7 +3,7 @@
 #include "pages_fixture.h"
 
 #include "catalogue/providers/app_provider.h"
-#include "ui/navigation/navigator.h"
+#include "ui/shell/navigator.h"
 
 #include <QSignalSpy>
 #include <QtTest>

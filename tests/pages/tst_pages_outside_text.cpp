@@ -1,9 +1,9 @@
 #include "hostile_text.h"
 #include "pages_fixture.h"
 
-#include "ui/navigation/navigator.h"
+#include "ui/shell/navigator.h"
 #include "ui/search/channel_search_delegate.h"
-#include "ui/utils/display_text.h"
+#include "ui/components/display_text.h"
 
 #include <QtTest>
 

@@ -10,8 +10,8 @@
 #include "engine/qt_media_player_backend.h"
 #include "player_page_fixture.h"
 #include "standard_player_fixture.h"
-#include "ui/screens/desktop_player_screen_state.h"
-#include "ui/screens/player_screen_state.h"
+#include "ui/player/desktop_player_screen_state.h"
+#include "ui/player/player_screen_state.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

@@ -1,7 +1,7 @@
 #include "player_page_fixture.h"
 
 #include "engine/mpv_core.h"
-#include "ui/screens/desktop_player_screen_state.h"
+#include "ui/player/desktop_player_screen_state.h"
 
 #include <clocale>
 

@@ -5,7 +5,7 @@
 #include "catalogue/models/channel_model.h"
 #include "platform/platform_facilities.h"
 #include "plugins/keep_awake_plugin.h"
-#include "ui/utils/ui_binding.h"
+#include "ui/shell/ui_binding.h"
 
 #include <QJSValue>
 #include <QtTest>

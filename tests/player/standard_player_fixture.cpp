@@ -1,7 +1,7 @@
 #include "standard_player_fixture.h"
 
 #include "platform/platform_video_player.h"
-#include "ui/screens/player_screen_state.h"
+#include "ui/player/player_screen_state.h"
 
 using namespace telvora;
 

@@ -5,8 +5,8 @@
 #include "console_capture.h"
 #include "page_policy_cases.h"
 
-#include "ui/console_messages.h"
-#include "ui/screens/desktop_player_screen_state.h"
+#include "ui/shell/console_messages.h"
+#include "ui/player/desktop_player_screen_state.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 #include "page_policy_cases.h"
 #include "private_session_bus.h"
 
-#include "ui/screens/desktop_player_screen_state.h"
-#include "ui/screens/player_screen_state.h"
+#include "ui/player/desktop_player_screen_state.h"
+#include "ui/player/player_screen_state.h"
 
 #include <QtTest>
 

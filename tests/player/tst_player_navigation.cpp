@@ -4,10 +4,10 @@
 
 #include "catalogue/models/channel_model.h"
 #include "platform/keep_awake.h"
-#include "ui/navigation/navigator.h"
-#include "ui/screens/desktop_player_screen_state.h"
-#include "ui/screens/player_screen_factory.h"
-#include "ui/utils/ui_binding.h"
+#include "ui/shell/navigator.h"
+#include "ui/player/desktop_player_screen_state.h"
+#include "ui/player/player_screen_factory.h"
+#include "ui/shell/ui_binding.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -110,13 +110,18 @@ private slots:
         QVERIFY(players->players.empty()); // the closed page made no player
     }
 
-    void aPageWithoutAComponentOpensNothing()
+    void everyPageIsMadeFromItsType()
     {
-        ConsoleCapture console;
-        // The about page is a tab of the home page, never pushed.
-        Navigator::of(root.get())->push(Page::About, {});
-        QCOMPARE(depth(), 1);
-        QCOMPARE(console.lines(), QStringList{QStringLiteral("No page is mapped to About: nothing opened")});
+        // Each page the navigator opens by name is made from its QML type:
+        // a renamed page file shows here, not when a user first opens it.
+        Navigator *navigator = Navigator::of(root.get());
+        const QMetaEnum pages = QMetaEnum::fromType<Page>();
+        for (int i = 0; i < pages.keyCount(); ++i) {
+            const auto page = Page(pages.value(i));
+            QQmlComponent *component = navigator->component(page);
+            QVERIFY2(component && component->isReady(), qPrintable(Navigator::nameOf(page)));
+            QCOMPARE(navigator->component(page), component); // made once
+        }
     }
 
     void eachEngineHasItsOwnNavigator()

@@ -4,10 +4,10 @@
 #include "hostile_text.h"
 
 #include "catalogue/models/channel_model.h"
-#include "ui/navigation/navigator.h"
-#include "ui/screens/desktop_player_screen_state.h"
-#include "ui/screens/player_screen_state.h"
-#include "ui/utils/ui_binding.h"
+#include "ui/shell/navigator.h"
+#include "ui/player/desktop_player_screen_state.h"
+#include "ui/player/player_screen_state.h"
+#include "ui/shell/ui_binding.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

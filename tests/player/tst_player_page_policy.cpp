@@ -1,7 +1,7 @@
 #include "console_capture.h"
 #include "page_policy_cases.h"
 
-#include "ui/screens/desktop_player_screen_state.h"
+#include "ui/player/desktop_player_screen_state.h"
 
 #include <QtTest>
 

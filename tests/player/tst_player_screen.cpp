@@ -1,6 +1,6 @@
 #include "console_capture.h"
 #include "catalogue/models/channel_model.h"
-#include "ui/screens/desktop_player_screen_state.h"
+#include "ui/player/desktop_player_screen_state.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
 #include "engine/mpv_player.h"

@@ -5,7 +5,7 @@
 #include "hls_fixture.h"
 #include "http_test_server.h"
 #include "player_page_fixture.h"
-#include "ui/screens/desktop_player_screen_state.h"
+#include "ui/player/desktop_player_screen_state.h"
 
 #include <QtTest>
 

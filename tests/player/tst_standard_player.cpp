@@ -6,7 +6,7 @@
 #include "http_test_server.h"
 #include "recording_backend_factory.h"
 #include "standard_player_fixture.h"
-#include "ui/screens/player_screen_state.h"
+#include "ui/player/player_screen_state.h"
 #include "video_pixels.h"
 
 #include <QFile>

@@ -3,9 +3,9 @@
 
 #include "catalogue/models/channel_model.h"
 #include "platform/keep_awake.h"
-#include "ui/navigation/navigator.h"
-#include "ui/screens/player_screen_state.h"
-#include "ui/utils/ui_binding.h"
+#include "ui/shell/navigator.h"
+#include "ui/player/player_screen_state.h"
+#include "ui/shell/ui_binding.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

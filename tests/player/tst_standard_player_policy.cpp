@@ -4,7 +4,7 @@
 #include "engine/qt_media_player_backend.h"
 #include "platform/platform_facilities.h"
 #include "platform/platform_video_player.h"
-#include "ui/screens/player_screen_state.h"
+#include "ui/player/player_screen_state.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "ui/app_startup.h"
+#include "ui/shell/app_startup.h"
 #include "console_capture.h"
 #include "fake_platform_channels.h"
 

@@ -1,4 +1,4 @@
-#include "ui/app_startup.h"
+#include "ui/shell/app_startup.h"
 #include "console_capture.h"
 #include "driven_animation_clock.h"
 #include "fake_platform_channels.h"
@@ -6,9 +6,9 @@
 #include "loopback_catalogue.h"
 #include "platform/platform_facilities.h"
 #include "catalogue/providers/app_provider.h"
-#include "ui/providers/provider_layer.h"
-#include "ui/screens/splash_screen_state.h"
-#include "ui/scroll_behavior.h"
+#include "ui/shell/provider_layer.h"
+#include "ui/shell/splash_screen_state.h"
+#include "ui/shell/scroll_behavior.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

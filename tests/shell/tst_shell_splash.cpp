@@ -1,5 +1,5 @@
 #include "driven_animation_clock.h"
-#include "ui/screens/splash_screen_state.h"
+#include "ui/shell/splash_screen_state.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "ui/utils/theme.h"
+#include "ui/shell/theme.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -3,7 +3,7 @@
 #include "find_item.h"
 #include "png_bytes.h"
 
-#include "ui/utils/display_text.h"
+#include "ui/components/display_text.h"
 
 #include <QColor>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "catalogue/services/firebase_service.h"
 #include "http_test_server.h"
 #include "local_network_only.h"
-#include "ui/providers/provider_layer.h"
+#include "ui/shell/provider_layer.h"
 
 // For whole-window tests: while it exists, the catalogue that the screens load
 // (Providers.appProvider) downloads its playlist and remote document from a

@@ -1,6 +1,6 @@
 #include "ui/player/player_overlay_controller.h"
 
-#include "ui/utils/start_without_waiting.h"
+#include "ui/player/start_without_waiting.h"
 
 #include <QVideoFrame>
 #include <QVideoSink>

@@ -2,7 +2,7 @@
 
 #include "platform/keep_awake.h"
 #include "ui/player/player_engines.h"
-#include "ui/utils/start_without_waiting.h"
+#include "ui/player/start_without_waiting.h"
 
 #include <QDebug>
 

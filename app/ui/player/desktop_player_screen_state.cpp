@@ -1,0 +1,94 @@
+#include "ui/player/desktop_player_screen_state.h"
+
+#include "ui/player/player_engines.h"
+
+#include <QCoro/QCoroTimer>
+#include <optional>
+
+namespace telvora {
+
+namespace {
+
+QCoro::Task<> timerWait(std::chrono::milliseconds duration)
+{
+    co_await QCoro::sleepFor(duration);
+}
+
+DesktopPlayerScreenState::Wait &defaultWait()
+{
+    static DesktopPlayerScreenState::Wait wait;
+    return wait;
+}
+
+} // namespace
+
+DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent)
+    : PlayerPageState(PlayerEngine::Libmpv,
+                      {.failure = QStringLiteral("Desktop player error: "),
+                       .fallingBack = QStringLiteral("Primary URL failed on desktop player, attempting fallback...")},
+                      parent),
+      m_wait(defaultWait() ? defaultWait() : Wait(timerWait))
+{
+    connect(this, &PlayerPageState::playerChanged, this, &DesktopPlayerScreenState::showPlayerOutput);
+}
+
+void DesktopPlayerScreenState::setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory)
+{
+    telvora::setDefaultPlayerFactory(PlayerEngine::Libmpv, std::move(factory));
+}
+
+void DesktopPlayerScreenState::setDefaultWait(Wait wait)
+{
+    defaultWait() = std::move(wait);
+}
+
+DesktopPlayerScreenState::~DesktopPlayerScreenState()
+{
+    dispose();
+}
+
+QCoro::Task<> DesktopPlayerScreenState::prepareAttempt(std::shared_ptr<PlayerBackend> previous)
+{
+    const Wait wait = m_wait;
+    if (previous) {
+        std::optional<QString> releaseError;
+        try {
+            co_await previous->release();
+        } catch (const std::exception &e) {
+            releaseError = QString::fromUtf8(e.what());
+        }
+        if (releaseError)
+            print(QStringLiteral("Error disposing existing player: ") + *releaseError);
+    }
+    co_await wait(startDelay);
+}
+
+MediaSource DesktopPlayerScreenState::sourceFor(const QString &address)
+{
+    print(QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(channel().name(), address));
+    return {address};
+}
+
+QList<PlayerPageState::PlayerStep> DesktopPlayerScreenState::playerSteps() const
+{
+    return {&PlayerBackend::requestHardwareDecoding, &PlayerBackend::open, &PlayerBackend::play};
+}
+
+void DesktopPlayerScreenState::attemptSucceeded(const std::shared_ptr<PlayerBackend> &)
+{
+    m_isInitialized = true;
+    emit isInitializedChanged();
+}
+
+// The surface shows the player from the moment it is made, so that libmpv can
+// draw (and open its stream) while the loading view still covers it.
+void DesktopPlayerScreenState::showPlayerOutput()
+{
+    QObject *output = player() ? player()->videoOutput() : nullptr;
+    if (m_videoController == output)
+        return;
+    m_videoController = output;
+    emit videoControllerChanged();
+}
+
+} // namespace telvora

@@ -1,0 +1,23 @@
+#include "ui/player/player_screen_factory.h"
+
+#include <QDebug>
+
+namespace telvora {
+
+PlayerScreenFactory::Screen PlayerScreenFactory::create(const Channel &channel)
+{
+    return {Navigator::Page::DesktopPlayer, {{QStringLiteral("channel"), QVariant::fromValue(channel)}}};
+}
+
+void PlayerScreenFactory::navigate(QObject *context, const Channel &channel)
+{
+    Navigator *navigator = Navigator::of(context);
+    if (!navigator) {
+        qWarning().noquote() << QStringLiteral("No navigator to open the player in: the context belongs to no QML engine");
+        return;
+    }
+    const Screen screen = create(channel);
+    navigator->push(screen.page, screen.properties);
+}
+
+} // namespace telvora

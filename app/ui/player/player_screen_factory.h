@@ -1,0 +1,37 @@
+#pragma once
+
+#include "catalogue/models/channel_model.h"
+#include "ui/shell/navigator.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantMap>
+
+namespace telvora {
+
+// Chooses the player page for a channel and opens it. There is one choice:
+// the engine player page, for every channel on every platform.
+class PlayerScreenFactory : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    // A player page description: which page to open and what it is made with.
+    // The page stack makes the page (and with it its state and player) once.
+    struct Screen {
+        Navigator::Page page;
+        QVariantMap properties;
+    };
+
+    using QObject::QObject;
+
+    // The engine player page for the channel.
+    static Screen create(const Channel &channel);
+
+    // Asks the navigator of the context's QML engine (the context being an
+    // item of the calling page) to push the player page for the channel, and
+    // returns at once: the page plays, or shows its error, on its own.
+    Q_INVOKABLE static void navigate(QObject *context, const telvora::Channel &channel);
+};
+
+} // namespace telvora

@@ -1,0 +1,78 @@
+#include "ui/player/player_screen_state.h"
+
+#include "engine/player_error.h"
+#include "ui/player/player_engines.h"
+
+#include <QUrl>
+
+namespace telvora {
+
+PlayerScreenState::PlayerScreenState(QObject *parent)
+    : PlayerPageState(PlayerEngine::Platform,
+                      {.failure = QStringLiteral("Player error: "),
+                       .fallingBack = QStringLiteral("Primary URL failed, attempting fallback...")},
+                      parent)
+{
+}
+
+PlayerScreenState::~PlayerScreenState()
+{
+    dispose();
+}
+
+void PlayerScreenState::setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory)
+{
+    telvora::setDefaultPlayerFactory(PlayerEngine::Platform, std::move(factory));
+}
+
+FormatHint PlayerScreenState::formatHintFor(const QString &address)
+{
+    if (address.contains(QLatin1String(".m3u8"), Qt::CaseSensitive))
+        return FormatHint::Hls;
+    if (address.contains(QLatin1String(".woff2"), Qt::CaseSensitive))
+        return FormatHint::Hls;
+    return FormatHint::None;
+}
+
+PlayerOverlayController::Settings PlayerScreenState::overlaySettings()
+{
+    return {.aspectRatio = 16.0 / 9.0, .autoPlay = true, .looping = true, .isLive = true};
+}
+
+QCoro::Task<> PlayerScreenState::prepareAttempt(std::shared_ptr<PlayerBackend> previous)
+{
+    if (previous)
+        releaseWithoutWaiting(std::move(previous));
+    co_return;
+}
+
+MediaSource PlayerScreenState::sourceFor(const QString &address)
+{
+    if (!QUrl(address, QUrl::StrictMode).isValid())
+        throw PlayerError(QStringLiteral("invalid address \"%1\"").arg(address.left(200)));
+    return {address, formatHintFor(address)};
+}
+
+QList<PlayerPageState::PlayerStep> PlayerScreenState::playerSteps() const
+{
+    return {&PlayerBackend::open};
+}
+
+void PlayerScreenState::attemptSucceeded(const std::shared_ptr<PlayerBackend> &player)
+{
+    m_overlayController = std::make_unique<PlayerOverlayController>(player, overlaySettings());
+    emit overlayControllerChanged();
+    // The overlay comes with its controls shown, hiding after the delay from now.
+    controls()->userActed();
+}
+
+void PlayerScreenState::closed()
+{
+    // The view lets go of the controller before it ends.
+    if (std::unique_ptr<PlayerOverlayController> controller = std::move(m_overlayController)) {
+        updateView();
+        emit overlayControllerChanged();
+    }
+}
+
+} // namespace telvora

@@ -1,0 +1,66 @@
+#include "ui/shell/console_messages.h"
+
+#include "ui/shell/image_warning_filter.h"
+
+#include <QtGlobal>
+#include <algorithm>
+#include <atomic>
+
+namespace telvora {
+
+namespace {
+
+std::atomic<QtMessageHandler> g_previous = nullptr;
+
+bool isControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+}
+
+void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (isQuietImageWarning(type, context, message))
+        return;
+    if (const QtMessageHandler previous = g_previous.load())
+        previous(type, context, escapeControlCharacters(message));
+}
+
+} // namespace
+
+QString escapeControlCharacters(QStringView text)
+{
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return text.toString();
+    QString escaped;
+    escaped.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        if (!isControl(c)) {
+            escaped.append(c);
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'\n':
+            escaped.append(QLatin1String("\\n"));
+            break;
+        case u'\r':
+            escaped.append(QLatin1String("\\r"));
+            break;
+        case u'\t':
+            escaped.append(QLatin1String("\\t"));
+            break;
+        default:
+            escaped.append(QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')));
+        }
+    }
+    return escaped;
+}
+
+void installConsoleMessageHandler()
+{
+    const QtMessageHandler current = qInstallMessageHandler(handleMessage);
+    if (current != handleMessage)
+        g_previous = current;
+}
+
+} // namespace telvora
