@@ -9,6 +9,7 @@
 #include "ui/player/player_screen_factory.h"
 #include "ui/shell/ui_binding.h"
 
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -148,6 +149,15 @@ private slots:
         PlayerScreenFactory::navigate(&plain, channel(QStringLiteral("http://127.0.0.1:1/a.m3u8"), std::nullopt));
         QCOMPARE(console.lines().size(), 1);
         QCOMPARE(depth(), 1);
+
+        // These diagnostics are the interface's own ("telvora.ui"): a user's
+        // logging rules silence them.
+        QLoggingCategory::setFilterRules(QStringLiteral("telvora.ui.warning=false"));
+        console.clear();
+        PlayerScreenFactory::navigate(elsewhere.get(), channel(QStringLiteral("http://127.0.0.1:1/a.m3u8"), std::nullopt));
+        PlayerScreenFactory::navigate(&plain, channel(QStringLiteral("http://127.0.0.1:1/a.m3u8"), std::nullopt));
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(console.lines(), QStringList());
     }
 };
 

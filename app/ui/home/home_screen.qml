@@ -19,8 +19,6 @@ Page {
     readonly property alias homeState: homeState
     // True while another page lies on top of this one.
     readonly property bool covered: StackView.view !== null && StackView.status !== StackView.Active
-    // Pressed by the search button; the search page connects here.
-    signal searchRequested()
 
     HomeScreenState {
         id: homeState
@@ -56,10 +54,7 @@ Page {
                 Accessible.onPressAction: clicked()
                 Accessible.name: "Search"
                 contentItem: MaterialIcon { name: "search"; size: 24; color: page.theme.topBarForeground }
-                onClicked: {
-                    page.searchRequested()
-                    Navigator.push(Navigator.Search, {})
-                }
+                onClicked: Navigator.push(Navigator.Search, {})
             }
         }
     }

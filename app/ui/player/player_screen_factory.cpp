@@ -1,5 +1,7 @@
 #include "ui/player/player_screen_factory.h"
 
+#include "ui/shell/ui_log.h"
+
 #include <QDebug>
 
 namespace telvora {
@@ -13,7 +15,7 @@ void PlayerScreenFactory::navigate(QObject *context, const Channel &channel)
 {
     Navigator *navigator = Navigator::of(context);
     if (!navigator) {
-        qWarning().noquote() << QStringLiteral("No navigator to open the player in: the context belongs to no QML engine");
+        qCWarning(lcUi).noquote() << QStringLiteral("No navigator to open the player in: the context belongs to no QML engine");
         return;
     }
     const Screen screen = create(channel);

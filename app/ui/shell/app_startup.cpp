@@ -4,6 +4,7 @@
 #include "platform/platform_facilities.h"
 #include "ui/shell/app_root.h"
 #include "ui/shell/ui_binding.h"
+#include "ui/shell/ui_log.h"
 
 #include <QDebug>
 #include <QQuickWindow>
@@ -20,7 +21,7 @@ QString g_lastError;
 int fail(const QString &message)
 {
     g_lastError = message;
-    qWarning().noquote() << QStringLiteral("Telvora could not start: ") + message;
+    qCWarning(lcUi).noquote() << QStringLiteral("Telvora could not start: ") + message;
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "ui/shell/navigator.h"
 
+#include "ui/shell/ui_log.h"
+
 #include <QDebug>
 #include <QMetaEnum>
 
@@ -60,7 +62,7 @@ QQmlComponent *Navigator::component(Page page)
     component = new QQmlComponent(engine, this);
     component->setData(QStringLiteral("import Telvora\n%1 {}\n").arg(typeName).toUtf8(), QUrl());
     if (component->isError()) {
-        qWarning().noquote() << QStringLiteral("The page %1 cannot be made: %2").arg(nameOf(page), component->errorString());
+        qCWarning(lcUi).noquote() << QStringLiteral("The page %1 cannot be made: %2").arg(nameOf(page), component->errorString());
         delete component;
         return nullptr;
     }
@@ -70,7 +72,7 @@ QQmlComponent *Navigator::component(Page page)
 void Navigator::push(Page page, const QVariantMap &properties)
 {
     if (!isSignalConnected(QMetaMethod::fromSignal(&Navigator::pushRequested))) {
-        qWarning().noquote() << QStringLiteral("No page stack to open the page %1 in").arg(nameOf(page));
+        qCWarning(lcUi).noquote() << QStringLiteral("No page stack to open the page %1 in").arg(nameOf(page));
         return;
     }
     emit pushRequested(page, properties);

@@ -1,6 +1,7 @@
 #include "ui/shell/ui_binding.h"
 
 #include "ui/shell/theme.h"
+#include "ui/shell/ui_log.h"
 
 #include <QDebug>
 #include <QFont>
@@ -20,7 +21,7 @@ void prepareUiBinding()
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const QStringList missingFonts = AppTheme::loadBundledFonts();
     if (!missingFonts.isEmpty())
-        qWarning().noquote() << QStringLiteral("Fonts not available: ") + missingFonts.join(QStringLiteral(", "));
+        qCWarning(lcUi).noquote() << QStringLiteral("Fonts not available: ") + missingFonts.join(QStringLiteral(", "));
 
     // Text without a style of its own is the theme's body text: Roboto 14, grey.
     const ThemeData theme = AppTheme::darkTheme();
