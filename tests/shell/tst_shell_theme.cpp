@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QtTest>
+#include <type_traits>
 
 using telvora::AppTheme;
 using telvora::TextStyle;
@@ -85,9 +86,14 @@ private slots:
 
     void everyCallBuildsAnEqualNewTheme()
     {
-        auto first = AppTheme::darkTheme();
-        first.primary = Qt::blue;
-        QCOMPARE(AppTheme::darkTheme().primary.rgba(), QRgb(0xFFE50914));
+        // A value, not a reference to a shared theme: a caller that changes
+        // its copy changes no one else's.
+        static_assert(std::is_same_v<decltype(AppTheme::darkTheme()), telvora::ThemeData>);
+        const telvora::ThemeData first = AppTheme::darkTheme();
+        QVERIFY(first == AppTheme::darkTheme());
+        telvora::ThemeData changed = first;
+        changed.primary = Qt::blue;
+        QVERIFY(!(changed == first)); // equality sees every field, so the check above means something
     }
 
     // The bundled files must give the exact families and weights the styles ask for,

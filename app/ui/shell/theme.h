@@ -75,6 +75,8 @@ public:
     QColor raisedButtonBackground, raisedButtonForeground;
     int raisedButtonRadius = 8;
     QFont raisedButtonFont;
+
+    bool operator==(const ThemeData &) const = default;
 };
 
 class AppTheme : public QObject {
