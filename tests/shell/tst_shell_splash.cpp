@@ -5,6 +5,26 @@
 
 using telvora::SplashScreenState;
 
+namespace {
+
+// The CSS ease-in-out curve, cubic-bezier(0.42, 0, 0.58, 1), worked out here
+// from its control points: x(t) is solved for t by bisection, then y(t).
+qreal easeInOutReference(qreal x)
+{
+    const auto bezier = [](qreal p1, qreal p2, qreal t) {
+        const qreal u = 1 - t;
+        return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
+    };
+    qreal low = 0, high = 1;
+    for (int i = 0; i < 60; ++i) {
+        const qreal mid = (low + high) / 2;
+        (bezier(0.42, 0.58, mid) < x ? low : high) = mid;
+    }
+    return bezier(0.0, 1.0, (low + high) / 2);
+}
+
+} // namespace
+
 // The splash timeline, on a clock the test drives: fade in over 2 s on the
 // ease-in-out curve, full opacity from 2 s on, replacement at 3 s from init.
 class SplashTest : public QObject {
@@ -14,11 +34,10 @@ private slots:
     {
         QTest::addColumn<int>("elapsedMs");
         QTest::addColumn<qreal>("expected");
-        const QEasingCurve curve = SplashScreenState::easeInOut();
         QTest::newRow("start") << 0 << 0.0;
-        QTest::newRow("slow start") << 400 << curve.valueForProgress(0.2);
+        QTest::newRow("slow start") << 400 << easeInOutReference(0.2);
         QTest::newRow("middle") << 1000 << 0.5;
-        QTest::newRow("slow end") << 1600 << curve.valueForProgress(0.8);
+        QTest::newRow("slow end") << 1600 << easeInOutReference(0.8);
         QTest::newRow("done at 2 s") << 2000 << 1.0;
         QTest::newRow("stays after the fade") << 2900 << 1.0;
     }
@@ -36,11 +55,14 @@ private slots:
 
     void curveIsTheStandardCubic()
     {
-        // cubic-bezier(0.42, 0, 0.58, 1): slow at both ends, symmetric about the middle.
+        // cubic-bezier(0.42, 0, 0.58, 1), point by point against the curve
+        // worked out from its control points.
         const QEasingCurve curve = SplashScreenState::easeInOut();
-        QVERIFY(curve.valueForProgress(0.1) < 0.05);
-        QVERIFY(curve.valueForProgress(0.9) > 0.95);
-        QVERIFY(qAbs(curve.valueForProgress(0.3) + curve.valueForProgress(0.7) - 1.0) < 1e-3);
+        for (int i = 0; i <= 20; ++i) {
+            const qreal x = i / 20.0;
+            QVERIFY2(qAbs(curve.valueForProgress(x) - easeInOutReference(x)) < 2e-3,
+                     qPrintable(QStringLiteral("at %1: %2, expected %3").arg(x).arg(curve.valueForProgress(x)).arg(easeInOutReference(x))));
+        }
     }
 
     void replacesOnceAtThreeSecondsFromInit()
