@@ -26,8 +26,11 @@ QStringList sectionTitles(const HomeWindow &w)
     return titles;
 }
 
+// Whether the item exists and it and all its parents are visible.
 bool isShown(QQuickItem *item)
 {
+    if (!item)
+        return false;
     for (; item; item = item->parentItem())
         if (!item->isVisible())
             return false;
@@ -62,7 +65,9 @@ private slots:
         bool loadAskedAtFirstFrame = true;
         w.onFirstFrame = [&] {
             requestsAtFirstFrame = w.playlistRequests();
-            noChannelsAtFirstFrame = isShown(w.find("noChannels"));
+            QQuickItem *noChannels = w.find("noChannels");
+            noChannelsAtFirstFrame = isShown(noChannels)
+                && noChannels->property("text").toString() == QStringLiteral("No channels found");
             loadAskedAtFirstFrame = w.homeState()->property("isLoading").toBool();
         };
         QVERIFY(w.show());
