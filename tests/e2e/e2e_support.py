@@ -27,8 +27,10 @@ PORT = 18473
 BASE = f"http://127.0.0.1:{PORT}"
 
 
-def make_hls(directory, seconds=12, size="320x240"):
-    """A short HLS stream of a moving test picture, one-second segments."""
+def make_hls(directory, seconds=60, size="320x240"):
+    """An HLS stream of a moving test picture, one-second segments; a minute
+    long, so that it still plays when a slow machine reaches the grabs (its
+    picture stops at the end). Made in about a second."""
     os.makedirs(directory, exist_ok=True)
     subprocess.run(
         ["ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",

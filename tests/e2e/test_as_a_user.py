@@ -85,7 +85,7 @@ class AsAUser(unittest.TestCase):
         x, y, w, h = e2e.SCREEN.area(self.app, self.app.wait(role="animation", name="Video"))
         area = (x + 4, y + 4, w - 8, h - CONTROLS_BAR - 8)
         first, second = (os.path.join(self.grabs, f"{name}-{i}.png") for i in (1, 2))
-        time.sleep(3)
+        time.sleep(1)
         e2e.grab(first)
         time.sleep(1.2)
         e2e.grab(second)
