@@ -6,6 +6,7 @@
 #include "interface_file.h"
 #include "main_window.h"
 #include "texture_atlas.h"
+#include "wayland_input_context.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -72,6 +73,7 @@ void installMenu(const InterfaceFile &ui, MainWindow *window)
 int applicationMain(int argc, char **argv)
 {
     limitAllocatorArenas();
+    avoidTextInputWithoutSeat();
     // Video is drawn with libmpv's OpenGL render API, so Qt Quick must render with OpenGL.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication application(argc, argv);

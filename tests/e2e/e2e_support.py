@@ -3,13 +3,16 @@
 Serves a playlist, the remote document, pictures and HLS streams on
 127.0.0.1:18473 (the address the tests' build has built in), starts the program
 with accessibility on, and reads and drives it only through the accessibility
-tree (AT-SPI) and input events. Needs an X display and a D-Bus session bus
-(scripts/test provides both).
+tree (AT-SPI) and input events. Needs a D-Bus session bus and a display:
+an X display, or a Wayland compositor alone (no DISPLAY), which the test
+command's Wayland leg provides as a headless Weston with its debugging protocol
+on (for its screenshots and its scene graph). scripts/test provides both.
 """
 
 import functools
 import http.server
 import os
+import re
 import shutil
 import signal
 import socketserver
@@ -24,8 +27,10 @@ PORT = 18473
 BASE = f"http://127.0.0.1:{PORT}"
 
 
-def make_hls(directory, seconds=12, size="320x240"):
-    """A short HLS stream of a moving test picture, one-second segments."""
+def make_hls(directory, seconds=60, size="320x240"):
+    """An HLS stream of a moving test picture, one-second segments; a minute
+    long, so that it still plays when a slow machine reaches the grabs (its
+    picture stops at the end). Made in about a second."""
     os.makedirs(directory, exist_ok=True)
     subprocess.run(
         ["ffmpeg", "-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i",
@@ -237,6 +242,18 @@ class App:
         subprocess.run(["xdotool", "mousemove", "--sync", str(x + w // 2), str(y + h // 2), "click", "1"],
                        check=True, timeout=30)
 
+    def press(self, node):
+        """Presses the node as the display allows: a click where it takes
+        synthetic input (X11), else the node's own action, as a screen reader."""
+        if SCREEN.takes_synthetic_input:
+            self.click(node)
+        else:
+            self.activate(node)
+
+    def frame(self):
+        """The program's window in the accessibility tree."""
+        return self.wait(role="frame")
+
     def tree(self):
         return describe(self.node)
 
@@ -354,12 +371,89 @@ def type_text(text):
     subprocess.run(["xdotool", "type", "--delay", "60", text], check=True, timeout=60)
 
 
+def extents(node):
+    """The node's x, y, width and height in the program's own desktop coordinates.
+    (Qt 6.4 gives window coordinates with a wrong size: it subtracts the
+    window's position from the corner only.)"""
+    return tuple(node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+
+
+class X11Screen:
+    """An X display: grabs of the root window, on which a node lies where the
+    program says it does; pointer and keys through XTest."""
+
+    takes_synthetic_input = True
+
+    def grab(self, path):
+        subprocess.run(["/usr/bin/import", "-window", "root", path], check=True, timeout=30)
+
+    def area(self, app, node):
+        return extents(node)
+
+
+class WaylandScreen:
+    """A headless Weston with its debugging protocol on. A Wayland client is not
+    told where its window lies, and takes no synthetic input from outside:
+    grabs come from weston-screenshooter, and the window's place on the output
+    from the compositor's scene graph (weston-debug)."""
+
+    takes_synthetic_input = False
+
+    def grab(self, path):
+        with tempfile.TemporaryDirectory(prefix="telvora-shot-") as folder:
+            subprocess.run(["weston-screenshooter"], cwd=folder, check=True, timeout=30, capture_output=True)
+            shots = os.listdir(folder)
+            if len(shots) != 1:
+                raise AssertionError(f"weston-screenshooter left {shots}")
+            shutil.move(os.path.join(folder, shots[0]), path)
+
+    @staticmethod
+    def surface(pid):
+        """Where the process's top-level surface lies on the output: x, y, width, height."""
+        scene = subprocess.run(["weston-debug", "scene-graph"], capture_output=True, text=True, timeout=30).stdout
+        found = re.search(rf"role xdg_toplevel, PID {pid},.*?\n\s*position: \((-?\d+), (-?\d+)\) -> \((-?\d+), (-?\d+)\)",
+                          scene)
+        if not found:
+            raise AssertionError(f"no window of process {pid} in the compositor's scene graph:\n{scene}")
+        x1, y1, x2, y2 = map(int, found.groups())
+        return x1, y1, x2 - x1, y2 - y1
+
+    def area(self, app, node):
+        """The node's area on the output: its place in the window, moved by where
+        the window's content lies in its surface. Qt draws the window's frame
+        into the surface, as wide on the left, right and bottom, and taller on top."""
+        fx, fy, fw, fh = extents(app.frame())
+        sx, sy, sw, sh = self.surface(app.process.pid)
+        side = (sw - fw) // 2
+        top = sh - fh - side
+        x, y, w, h = extents(node)
+        return x - fx + sx + side, y - fy + sy + top, w, h
+
+
+def on_wayland():
+    """Whether the tests run against a Wayland compositor alone; the program then
+    picks Qt's Wayland platform by itself, as in a user's Wayland session."""
+    return bool(os.environ.get("WAYLAND_DISPLAY")) and not os.environ.get("DISPLAY")
+
+
+SCREEN = WaylandScreen() if on_wayland() else X11Screen()
+
+
 def grab(path):
-    subprocess.run(["/usr/bin/import", "-window", "root", path], check=True, timeout=30)
+    SCREEN.grab(path)
 
 
-def pixels_differ(first, second):
-    """How many pixels differ between two grabs."""
+def pixels_differ(first, second, area=None):
+    """How many pixels differ between two grabs, within area (x, y, width, height) when given."""
+    if area:
+        x, y, w, h = area
+        cropped = []
+        for path in (first, second):
+            out = f"{os.path.splitext(path)[0]}-area.png"
+            subprocess.run(["/usr/bin/convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", out],
+                           check=True, timeout=60)
+            cropped.append(out)
+        first, second = cropped
     result = subprocess.run(["/usr/bin/compare", "-metric", "AE", first, second, "null:"],
                             capture_output=True, text=True, timeout=60)
     return int(float(result.stderr.split()[0]))

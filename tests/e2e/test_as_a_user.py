@@ -1,6 +1,12 @@
 """End-to-end: the real program, driven only as a user (and a screen reader) can:
 through the accessibility tree, mouse clicks and key presses, and judged by what
-it shows (accessible names and texts, window grabs)."""
+it shows (accessible names and texts, window grabs).
+
+The same journeys run on X11 and, in the test command's Wayland leg, against a
+headless Wayland compositor, where the program picks Wayland by itself. A
+Wayland client takes no synthetic pointer or keys from outside, so there a
+button is pressed by its accessible action, and the journeys that need typed
+text or key presses (marked below) run on X11 only."""
 
 import os
 import sys
@@ -14,6 +20,23 @@ import e2e_support as e2e  # noqa: E402
 PROGRAM = os.environ.get("TELVORA_PROGRAM", "")
 # Where the accessibility trees of the pages are written, for reading by people.
 TREES = os.environ.get("TELVORA_A11Y_TREES") or tempfile.mkdtemp(prefix="telvora-a11y-")
+
+# The controls' bar lies over the bottom of the picture (64 units on the engine
+# page, 56 on the standard one); a picture is judged above it.
+CONTROLS_BAR = 72
+
+# What tells the player pages apart. Both show "Pause" and "LIVE"; only the
+# standard page's overlay has an "Options" menu (and a "LIVE" of its own in its
+# bar), and only the engine page's controls have a "Volume" slider.
+PAGE_CONTROLS = {
+    "engine": {"Options": False, "Volume": True},
+    "standard": {"Options": True, "Volume": False},
+}
+
+
+def needs_synthetic_input(reason):
+    """A journey that needs pointer or keys from outside the program (XTest): X11 only."""
+    return unittest.skipUnless(e2e.SCREEN.takes_synthetic_input, f"X11 only: {reason}")
 
 
 class AsAUser(unittest.TestCase):
@@ -41,14 +64,33 @@ class AsAUser(unittest.TestCase):
     def tearDown(self):
         self.app.kill()
 
+    def assertOnPlayerPage(self, kind):
+        """The open player page is the engine page or the standard one, told
+        apart by the controls only one of them has, hidden ones included (they
+        hide a few seconds after the page plays). Read once the page plays: the
+        standard page makes its overlay then."""
+        self.waitForStatus("Playing")
+
+        def has(role, name):
+            return self.app.find(role=role, name=name, visible=False) is not None
+
+        found = {"Options": has("push button", "Options"), "Volume": has("slider", "Volume")}
+        self.assertEqual(found, PAGE_CONTROLS[kind], f"not the {kind} player page:\n{self.app.tree()}")
+
     def assertPlays(self, name):
-        """Two grabs a second apart differ: the picture moves."""
+        """The picture moves: two grabs a second apart differ in the video's
+        area above the controls' bar. Nothing else counts, so neither the bar
+        fading out nor anything else in the window can pass for a picture."""
+        self.waitForStatus("Playing")
+        x, y, w, h = e2e.SCREEN.area(self.app, self.app.wait(role="animation", name="Video"))
+        area = (x + 4, y + 4, w - 8, h - CONTROLS_BAR - 8)
         first, second = (os.path.join(self.grabs, f"{name}-{i}.png") for i in (1, 2))
-        time.sleep(3)
+        time.sleep(1)
         e2e.grab(first)
         time.sleep(1.2)
         e2e.grab(second)
-        self.assertGreater(e2e.pixels_differ(first, second), 5000, f"{name}: the picture does not move")
+        self.assertGreater(e2e.pixels_differ(first, second, area), 5000,
+                           f"{name}: the picture does not move in {area} ({first}, {second})")
 
     def assertAccessible(self, page):
         """Every operable node on the page is named, every pressable one acts;
@@ -72,22 +114,23 @@ class AsAUser(unittest.TestCase):
         app = self.app
         for label in ("Search", "FIFA World Cup 2026", "Live News, News", "Dead News, News", "Cinema One, Movies"):
             app.wait(name=label)
-        app.click(app.wait(role="list item", name="Categories"))
+        app.press(app.wait(role="list item", name="Categories"))
         app.wait(name="2 channels")
         app.wait(name="Movies")
-        app.click(app.wait(role="list item", name="Languages"))
+        app.press(app.wait(role="list item", name="Languages"))
         app.wait(name="Available Languages")
         app.wait(name="3 Channels Live")
-        app.click(app.wait(role="list item", name="About"))
+        app.press(app.wait(role="list item", name="About"))
         app.wait(name="Version 1.0.0")
-        app.click(app.wait(name="Legal Disclaimer"))
-        understood = app.wait(name="I Understand")
-        app.click(understood)
+        app.press(app.wait(role="push button", name="Legal Disclaimer"))
+        understood = app.wait(role="push button", name="I Understand")
+        app.press(understood)
         e2e.wait_for(lambda: app.find(name="I Understand") is None, what="the disclaimer to close")
-        app.click(app.wait(role="list item", name="Home"))
+        app.press(app.wait(role="list item", name="Home"))
         app.wait(name="Live News, News")
         self.assertClosesCleanly()
 
+    @needs_synthetic_input("types into the search field")
     def test_search_typed_letter_by_letter_opens_the_engine_player(self):
         app = self.app
         app.click(app.wait(role="push button", name="Search"))
@@ -96,6 +139,7 @@ class AsAUser(unittest.TestCase):
         app.wait(name="1 channel found")
         app.click(app.wait(name="Cinema One"))
         app.wait(role="push button", name="Back")
+        self.assertOnPlayerPage("engine")
         self.assertPlays("search")
         self.assertIsNone(app.find(name="Failed to load stream"))
         app.click(app.wait(role="push button", name="Back"))
@@ -107,34 +151,36 @@ class AsAUser(unittest.TestCase):
         app = self.app
         # Opened as a screen reader does it: the card's own action.
         app.activate(app.wait(role="push button", name="Live News, News"))
-        app.wait(role="push button", name="Pause")  # the engine player's desktop controls
+        self.assertOnPlayerPage("engine")
         self.assertPlays("engine")
-        app.click(app.wait(role="push button", name="Back"))
+        app.press(app.wait(role="push button", name="Back"))
         app.wait(role="list item", name="Home")
         app.wait(name="Dead News, News")
         self.assertClosesCleanly()
 
     def test_categories_card_plays_on_the_standard_player(self):
         app = self.app
-        app.click(app.wait(role="list item", name="Categories"))
+        app.press(app.wait(role="list item", name="Categories"))
         app.wait(name="Movies")
-        app.click(app.wait(name="Live News, News"))
+        app.press(app.wait(role="push button", name="Live News, News"))
         app.wait(name="LIVE")
+        self.assertOnPlayerPage("standard")
         self.assertPlays("standard")
-        app.click(app.wait(role="push button", name="Back"))
+        app.press(app.wait(role="push button", name="Back"))
         app.wait(name="Movies")
         self.assertClosesCleanly()
 
     def test_a_dead_channel_says_so_and_offers_retry(self):
         app = self.app
-        app.click(app.wait(role="push button", name="Dead News, News"))
+        app.press(app.wait(role="push button", name="Dead News, News"))
         app.wait(name="Failed to load stream", timeout=30)
         app.wait(name="URL might be invalid or offline")
         app.wait(name="Retry")
-        app.click(app.wait(role="push button", name="Back"))
+        app.press(app.wait(role="push button", name="Back"))
         app.wait(name="Live News, News")
         self.assertClosesCleanly()
 
+    @needs_synthetic_input("types into the search field")
     def test_every_page_can_be_used_with_a_screen_reader(self):
         app = self.app
         self.assertAccessible("home")
@@ -167,17 +213,18 @@ class AsAUser(unittest.TestCase):
         self.assertAccessible("search")
         # A result row opens its channel by its action, on the engine player.
         app.activate(app.wait(role="list item", name="Live News, News"))
-        self.waitForStatus("Playing")
+        self.assertOnPlayerPage("engine")
         app.wait(role="page tab", name="Live News")
         self.assertAccessible("engine-player")
         app.activate(app.wait(role="push button", name="Back"))
         app.activate(app.wait(role="list item", name="Categories"))
         app.activate(app.wait(role="push button", name="Cinema One, Movies"))
-        self.waitForStatus("Playing")
+        self.assertOnPlayerPage("standard")
         app.wait(name="LIVE")
         self.assertAccessible("standard-player")
         self.assertClosesCleanly()
 
+    @needs_synthetic_input("pauses with the space key")
     def test_the_player_state_is_heard(self):
         app = self.app
         app.activate(app.wait(role="push button", name="Live News, News"))

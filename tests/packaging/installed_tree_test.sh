@@ -47,7 +47,7 @@ grep -q "cannot start" "$log" && { cat "$log"; fail "start-up failed"; }
 (cd "$build" && cpack -G DEB > /dev/null)
 deb="$(ls "$build"/telvora_*_amd64.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
-for p in libmpv2 libqt6quick6 qml6-module-qtquick-controls gstreamer1.0-plugins-bad fonts-smc-manjari; do
+for p in libmpv2 libqt6quick6 qml6-module-qtquick-controls gstreamer1.0-plugins-bad fonts-smc-manjari qt6-qpa-plugins qt6-wayland; do
     [[ "$depends" == *"$p"* ]] || fail "the package does not depend on $p"
 done
 contents="$(dpkg-deb -c "$deb")"

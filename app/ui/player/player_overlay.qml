@@ -36,6 +36,9 @@ Item {
         id: frame
         objectName: "videoFrame"
         anchors.centerIn: parent
+        // A screen reader hears the picture, and finds where it lies.
+        Accessible.role: Accessible.Animation
+        Accessible.name: "Video"
         width: Math.min(parent.width, parent.height * overlay.controller.aspectRatio)
         height: width / overlay.controller.aspectRatio
 

@@ -30,6 +30,9 @@ Item {
         objectName: "videoSurface"
         anchors.fill: parent
         controller: view.controller
+        // A screen reader hears the picture, and finds where it lies.
+        Accessible.role: Accessible.Animation
+        Accessible.name: "Video"
     }
 
     DesktopVideoControls {
