@@ -37,7 +37,7 @@ struct Scene {
     Scene()
     {
         AppTheme::loadBundledFonts();
-        engine.addImageProvider(imagecache::LogoImageProvider::providerId, new imagecache::LogoImageProvider(cache));
+        imagecache::LogoImageProvider::install(engine, cache);
         QList<Channel> list;
         for (int i = 0; i < 24; ++i) {
             const QString n = QString::number(i);
