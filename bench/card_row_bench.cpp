@@ -3,12 +3,12 @@
 // the home page makes them in the frame that first shows the loaded catalogue.
 // Run under Xvfb (the pieces are made inside a shown window).
 
+#include "benchmark_main.h"
 #include "platform/image_cache/logo_cache.h"
 #include "platform/image_cache/logo_image_provider.h"
 #include "ui/components/channel_list_model.h"
 #include "ui/shell/theme.h"
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -37,7 +37,7 @@ struct Scene {
     Scene()
     {
         AppTheme::loadBundledFonts();
-        engine.addImageProvider(imagecache::LogoImageProvider::providerId, new imagecache::LogoImageProvider(cache));
+        imagecache::LogoImageProvider::install(engine, cache);
         QList<Channel> list;
         for (int i = 0; i < 24; ++i) {
             const QString n = QString::number(i);
@@ -52,7 +52,8 @@ struct Scene {
     }
 };
 
-Scene *theScene = nullptr; // made and removed by main, inside the application's life
+Scene *theScene = nullptr;
+const bool sceneShared = bench::shareAcrossBenchmarks(theScene);
 
 Scene &scene()
 {
@@ -101,14 +102,3 @@ void BM_Carousel(benchmark::State &state)
 BENCHMARK(BM_Carousel)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    auto owned = std::make_unique<Scene>();
-    theScene = owned.get();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -8,7 +8,6 @@
 #include "catalogue/services/http_client.h"
 #include "catalogue/services/m3u_parser.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <benchmark/benchmark.h>
@@ -143,14 +142,3 @@ void BM_GroupedChannels(benchmark::State &state)
 BENCHMARK(BM_GroupedChannels)->Arg(typicalEntries)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

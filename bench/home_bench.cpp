@@ -189,7 +189,7 @@ int main(int argc, char **argv)
     config.databasePath = cacheDir.filePath(QStringLiteral("logos/index.sqlite"));
     imagecache::LogoCache cache(config);
     QQmlEngine engine;
-    engine.addImageProvider(imagecache::LogoImageProvider::providerId, new imagecache::LogoImageProvider(cache));
+    imagecache::LogoImageProvider::install(engine, cache);
 
     engine.setIncubationController(window.incubationController()); // as the application's root does
     // As the application starts: the splash, which hands over to the home page.

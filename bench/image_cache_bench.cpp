@@ -3,11 +3,11 @@
 // records the use in the index and, for the disk, goes through a worker.
 // Logos of 128 and 512 pixels are asked for at the card's size, 140 x 140.
 
+#include "benchmark_main.h"
 #include "http_test_server.h"
 #include "platform/image_cache/logo_cache.h"
 #include "png_bytes.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -75,8 +75,8 @@ struct Setup {
     QUrl address(int side) const { return server.url(QStringLiteral("/logo-%1.png").arg(side)); }
 };
 
-// Made in main() after the application object and gone before it.
 Setup *g_setup = nullptr;
+const bool setupShared = bench::shareAcrossBenchmarks(g_setup);
 
 Setup &setup()
 {
@@ -138,17 +138,3 @@ void BM_RequestDiskHit(benchmark::State &state)
 BENCHMARK(BM_RequestDiskHit)->Arg(128)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    auto instance = std::make_unique<Setup>();
-    g_setup = instance.get();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_setup = nullptr;
-    return 0;
-}

@@ -68,5 +68,3 @@ void prepareCatalogue(benchmark::State &state)
 
 BENCHMARK(keystroke)->ArgsProduct({{16000, 100000}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 BENCHMARK(prepareCatalogue)->Arg(16000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -94,6 +94,26 @@ private slots:
         QCOMPARE(headings, (QStringList{"News/3 channels", "General/1 channels", "Music/1 channels"}));
     }
 
+    // The tab follows the catalogue: opened before the playlist arrives, it
+    // shows the categories once it has, and a later load replaces them.
+    void categoriesFollowALoadAfterTheTabOpened()
+    {
+        QVERIFY(fixture->load("#EXTM3U\n"));
+        QQuickItem *tab = fixture->showTab(QStringLiteral("CategoriesScreen"));
+        QVERIFY(tab);
+        QVERIFY(findItem(tab, QStringLiteral("noCategories"))->isVisible());
+
+        QVERIFY(fixture->load(browsePlaylist()));
+        QTRY_COMPARE(findAll(tab, QStringLiteral("categoryHeading")).size(), 3);
+        QVERIFY(!findItem(tab, QStringLiteral("noCategories"))->isVisible());
+        QCOMPARE(findAll(tab, QStringLiteral("channelCard")).size(), 5);
+
+        QVERIFY(fixture->load(playlistOf({{"x", "Only", "Sport"}})));
+        QTRY_COMPARE(findAll(tab, QStringLiteral("categoryHeading")).size(), 1);
+        QCOMPARE(textOf(findAll(tab, QStringLiteral("categoryHeading")).at(0)), QStringLiteral("Sport"));
+        QCOMPARE(findAll(tab, QStringLiteral("channelCard")).size(), 1);
+    }
+
     void aThreeChannelGridHasTwoRows()
     {
         QVERIFY(fixture->load(browsePlaylist()));

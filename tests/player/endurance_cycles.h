@@ -6,12 +6,7 @@
 // shows its error). Used by the endurance test and the endurance benchmark.
 
 #include "catalogue/models/channel_model.h"
-#include "engine/mpv_player.h"
-#include "engine/qt_media_player_backend.h"
 #include "player_page_fixture.h"
-#include "standard_player_fixture.h"
-#include "ui/player/desktop_player_screen_state.h"
-#include "ui/player/player_screen_state.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -26,28 +21,6 @@ struct EnduranceChannels {
     QString second;  // another live stream
     QString refused; // a port nobody listens on
     QString missing; // a stream address that answers 404
-};
-
-// The engine page over libmpv.
-struct EnginePageKind {
-    using Fixture = PlayerPageFixture;
-    using State = telvora::DesktopPlayerScreenState;
-    static constexpr State::View playing = State::View::Video;
-    static constexpr State::View failed = State::View::Error;
-    static constexpr const char *objectName = "desktopPlayerScreen";
-    static int livePlayers() { return telvora::mpv::MpvPlayer::livePlayers(); }
-    static bool hasPlayer(State *state) { return state->isPlayerCreated(); }
-};
-
-// The standard page over Qt Multimedia.
-struct StandardPageKind {
-    using Fixture = StandardPlayerFixture;
-    using State = telvora::PlayerScreenState;
-    static constexpr State::View playing = State::View::Overlay;
-    static constexpr State::View failed = State::View::Error;
-    static constexpr const char *objectName = "playerScreen";
-    static int livePlayers() { return telvora::QtMediaPlayerBackend::livePlayers(); }
-    static bool hasPlayer(State *state) { return state->player() != nullptr; }
 };
 
 // The name the desktop's media keys reach a player page under.

@@ -1,29 +1,46 @@
 #include "player_page_fixture.h"
 
 #include "engine/mpv_core.h"
-#include "ui/player/desktop_player_screen_state.h"
+#include "engine/mpv_player.h"
+#include "engine/qt_media_player_backend.h"
+#include "platform/platform_video_player.h"
 
 #include <clocale>
 
 using namespace telvora;
 
-namespace {
+Channel newsChannel(const QString &name, const QString &streamUrl, const std::optional<QString> &fallbackUrl)
+{
+    const std::optional<QStringView> fallback = fallbackUrl ? std::optional<QStringView>(*fallbackUrl) : std::nullopt;
+    return Channel(name.toLower(), name, QString(), streamUrl, fallback, QStringLiteral("News"));
+}
 
 // The browsing pages open a channel through the player screen factory.
-const PlayerPageRoute enginePage{"PlayerScreenFactory.navigate(pageStack, channel)", "homePage", "DesktopPlayerScreen",
-                                 "DesktopPlayer"};
+const PlayerPageRoute EnginePageKind::route{"PlayerScreenFactory.navigate(pageStack, channel)", "homePage",
+                                            "DesktopPlayerScreen", "DesktopPlayer"};
 
-} // namespace
-
-PlayerPageFixture::PlayerPageFixture()
-    : PlayerWindowFixture(enginePage, QSize(640, 480))
+void EnginePageKind::prepare()
 {
     // libmpv reads numbers in the C locale; players made here play to no audio device.
     std::setlocale(LC_NUMERIC, "C");
     mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
 }
 
-DesktopPlayerScreenState *PlayerPageFixture::stateOf(QQuickItem *page)
+int EnginePageKind::livePlayers()
 {
-    return qobject_cast<DesktopPlayerScreenState *>(screenStateOf(page));
+    return mpv::MpvPlayer::livePlayers();
+}
+
+// The categories page opens a channel through the navigator.
+const PlayerPageRoute StandardPageKind::route{"Navigator.push(Navigator.StandardPlayer, {channel: channel})",
+                                              "categoriesPage", "PlayerScreen", "StandardPlayer"};
+
+void StandardPageKind::prepare()
+{
+    PlatformVideoPlayer::registerFacility();
+}
+
+int StandardPageKind::livePlayers()
+{
+    return QtMediaPlayerBackend::livePlayers();
 }

@@ -25,8 +25,8 @@ struct PlayerPageRoute {
 
 // A window with a page stack, as the application root has it, and the host's
 // keep-awake plug-in over a fake screen saver on a private session bus: what a
-// player page needs around it. Each kind of player page has its own fixture
-// on top (player_page_fixture.h, standard_player_fixture.h).
+// player page needs around it. player_page_fixture.h puts each kind of player
+// page in it.
 class PlayerWindowFixture {
 public:
     ~PlayerWindowFixture();

@@ -1,13 +1,10 @@
 #include "console_capture.h"
-#include "driven_animation_clock.h"
-#include "fake_player_backend.h"
+#include "fake_players_root.h"
 
 #include "catalogue/models/channel_model.h"
 #include "platform/keep_awake.h"
 #include "ui/shell/navigator.h"
-#include "ui/player/desktop_player_screen_state.h"
 #include "ui/player/player_screen_factory.h"
-#include "ui/shell/ui_binding.h"
 
 #include <QLoggingCategory>
 #include <QQmlComponent>
@@ -23,14 +20,10 @@ using Page = Navigator::Page;
 class PlayerNavigationTest : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<FakePlayerFactory> players = std::make_shared<FakePlayerFactory>();
-    FakeWait wait;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickItem> root;
+    std::unique_ptr<FakePlayersRoot> app;
 
-    QQuickItem *stack() const { return root->findChild<QQuickItem *>(QStringLiteral("pageStack")); }
-    int depth() const { return stack()->property("depth").toInt(); }
-    QQuickItem *currentPage() const { return stack()->property("currentItem").value<QQuickItem *>(); }
+    int depth() const { return app->depth(); }
+    QQuickItem *currentPage() const { return app->currentPage(); }
 
     static Channel channel(const QString &streamUrl, const std::optional<QString> &fallbackUrl)
     {
@@ -47,26 +40,12 @@ class PlayerNavigationTest : public QObject {
 private slots:
     void initTestCase()
     {
-        // Animations stand still: the splash stays, and a popped page stays in its animation.
-        new DrivenAnimationClock;
-        prepareUiBinding();
-        DesktopPlayerScreenState::setDefaultPlayerFactory(players);
-        DesktopPlayerScreenState::setDefaultWait(wait.function());
-        engine = std::make_unique<QQmlEngine>();
-        QQmlComponent component(engine.get());
-        component.setData("import Telvora\nTelvoraApp {}", QUrl());
-        root.reset(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(root, qPrintable(component.errorString()));
+        app = std::make_unique<FakePlayersRoot>();
+        QVERIFY2(app->root(), qPrintable(app->error()));
         QCOMPARE(depth(), 1);
     }
 
-    void cleanupTestCase()
-    {
-        root.reset();
-        engine.reset();
-        DesktopPlayerScreenState::setDefaultPlayerFactory(nullptr);
-        DesktopPlayerScreenState::setDefaultWait({});
-    }
+    void cleanupTestCase() { app.reset(); }
 
     void createGivesTheEnginePlayerPage_data()
     {
@@ -99,23 +78,23 @@ private slots:
         QPointer<QQuickItem> page = currentPage();
         QCOMPARE(page->objectName(), QStringLiteral("desktopPlayerScreen"));
         QCOMPARE(describe(page->property("channel")), describe(QVariant::fromValue(c)));
-        QVERIFY(wait.isWaiting());
-        QVERIFY(players->players.empty());
+        QVERIFY(app->wait.isWaiting());
+        QVERIFY(app->players->players.empty());
         QCOMPARE(KeepAwake::holders(), 1);
 
         Navigator::of(from)->pop();
         QCOMPARE(depth(), 1);
         QCOMPARE(currentPage(), from);
         QCOMPARE(KeepAwake::holders(), 0);
-        wait.elapse();
-        QVERIFY(players->players.empty()); // the closed page made no player
+        app->wait.elapse();
+        QVERIFY(app->players->players.empty()); // the closed page made no player
     }
 
     void everyPageIsMadeFromItsType()
     {
         // Each page the navigator opens by name is made from its QML type:
         // a renamed page file shows here, not when a user first opens it.
-        Navigator *navigator = Navigator::of(root.get());
+        Navigator *navigator = app->navigator();
         const QMetaEnum pages = QMetaEnum::fromType<Page>();
         for (int i = 0; i < pages.keyCount(); ++i) {
             const auto page = Page(pages.value(i));
@@ -127,9 +106,9 @@ private slots:
 
     void eachEngineHasItsOwnNavigator()
     {
-        Navigator *navigator = Navigator::of(root.get());
+        Navigator *navigator = app->navigator();
         QVERIFY(navigator);
-        QCOMPARE(Navigator::of(stack()), navigator);
+        QCOMPARE(Navigator::of(app->stack()), navigator);
 
         QQmlEngine other;
         QQmlComponent component(&other);

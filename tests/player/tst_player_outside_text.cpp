@@ -1,16 +1,10 @@
-#include "driven_animation_clock.h"
-#include "fake_player_backend.h"
+#include "fake_players_root.h"
 #include "find_item.h"
 #include "hostile_text.h"
 
 #include "catalogue/models/channel_model.h"
 #include "ui/shell/navigator.h"
-#include "ui/player/desktop_player_screen_state.h"
-#include "ui/player/player_screen_state.h"
-#include "ui/shell/ui_binding.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -25,35 +19,17 @@ using namespace telvora;
 class PlayerOutsideTextTest : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<FakePlayerFactory> players = std::make_shared<FakePlayerFactory>();
-    FakeWait wait;
-    std::unique_ptr<QQmlEngine> engine;
-    std::unique_ptr<QQuickItem> root;
+    std::unique_ptr<FakePlayersRoot> app;
     HostileText hostile;
 
 private slots:
     void initTestCase()
     {
-        new DrivenAnimationClock;
-        prepareUiBinding();
-        DesktopPlayerScreenState::setDefaultPlayerFactory(players);
-        DesktopPlayerScreenState::setDefaultWait(wait.function());
-        PlayerScreenState::setDefaultPlayerFactory(players);
-        engine = std::make_unique<QQmlEngine>();
-        QQmlComponent component(engine.get());
-        component.setData("import Telvora\nTelvoraApp {}", QUrl());
-        root.reset(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(root, qPrintable(component.errorString()));
+        app = std::make_unique<FakePlayersRoot>();
+        QVERIFY2(app->root(), qPrintable(app->error()));
     }
 
-    void cleanupTestCase()
-    {
-        root.reset();
-        engine.reset();
-        DesktopPlayerScreenState::setDefaultPlayerFactory(nullptr);
-        DesktopPlayerScreenState::setDefaultWait({});
-        PlayerScreenState::setDefaultPlayerFactory(nullptr);
-    }
+    void cleanupTestCase() { app.reset(); }
 
     void playerPagesShowOutsideTextAsWritten_data()
     {
@@ -78,10 +54,9 @@ private slots:
         QFETCH(QString, category);
         QFETCH(QString, streamError);
         const Channel channel(u"hostile", name, QString(), u"http://127.0.0.1:1/a.m3u8", std::nullopt, category);
-        Navigator *navigator = Navigator::of(root.get());
+        Navigator *navigator = app->navigator();
         navigator->push(page, {{QStringLiteral("channel"), QVariant::fromValue(channel)}});
-        auto *stack = root->findChild<QQuickItem *>(QStringLiteral("pageStack"));
-        QQuickItem *shown = stack->property("currentItem").value<QQuickItem *>();
+        QQuickItem *shown = app->currentPage();
         QVERIFY(shown);
 
         QQuickItem *bar = findItem(shown, QStringLiteral("playerTopBar"));
@@ -92,8 +67,8 @@ private slots:
         QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("category: ") + fault));
 
         if (!streamError.isEmpty()) {
-            QVERIFY(players->last());
-            emit players->last()->playbackFailed(streamError);
+            QVERIFY(app->players->last());
+            emit app->players->last()->playbackFailed(streamError);
             QQuickItem *message = findItem(shown, QStringLiteral("streamError"));
             QTRY_VERIFY(message && message->isVisible());
             fault = HostileText::whyNotLiteral(message, QStringLiteral("Stream Error: ") + streamError);

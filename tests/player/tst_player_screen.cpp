@@ -19,12 +19,6 @@ using View = DesktopPlayerScreenState::View;
 
 namespace {
 
-Channel channel(const QString &name, const QString &streamUrl, const std::optional<QString> &fallbackUrl = std::nullopt)
-{
-    const std::optional<QStringView> fallback = fallbackUrl ? std::optional<QStringView>(*fallbackUrl) : std::nullopt;
-    return Channel(name.toLower(), name, QString(), streamUrl, fallback, QStringLiteral("News"));
-}
-
 QString startLine(const QString &name, const QString &address)
 {
     return QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(name, address);
@@ -49,7 +43,8 @@ QStringList pageLines(const ConsoleCapture &console)
 
 // The engine player page over real libmpv: the attempt with its 250 ms wait,
 // the single fallback, the error view and Retry, the page closed at any
-// moment, keep-awake, and the desktop controls.
+// moment, keep-awake, and the desktop controls. Opening and closing many
+// pages in a row is the endurance test's.
 class PlayerScreenTest : public QObject {
     Q_OBJECT
 
@@ -72,20 +67,8 @@ class PlayerScreenTest : public QObject {
     QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
 
-    QQuickItem *open(const Channel &c)
-    {
-        QQuickItem *page = fixture->openPlayer(c);
-        return page && page->objectName() == QLatin1String("desktopPlayerScreen") ? page : nullptr;
-    }
-
-    void closeAndExpectNothingLeft(QPointer<QQuickItem> page)
-    {
-        if (page && fixture->currentPage() == page)
-            fixture->pop();
-        QTRY_VERIFY(page.isNull());
-        QTRY_COMPARE(mpv::MpvPlayer::livePlayers(), 0);
-        QTRY_COMPARE(fixture->screenSaver()->activeInhibitions(), 0);
-    }
+    QQuickItem *open(const Channel &c) { return fixture->open(c); }
+    void closeAndExpectNothingLeft(QPointer<QQuickItem> page) { fixture->closeAndExpectNothingLeft(page); }
 
     void expectPicture(QQuickItem *page)
     {
@@ -131,7 +114,7 @@ private slots:
     void playsTheChannelAndReleasesEverythingOnBack()
     {
         ConsoleCapture console;
-        QQuickItem *page = open(channel(QStringLiteral("News One"), live()));
+        QQuickItem *page = open(newsChannel(QStringLiteral("News One"), live()));
         QVERIFY(page);
         // navigate has returned before anything was loaded.
         DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
@@ -167,7 +150,7 @@ private slots:
     {
         QFETCH(QString, primary);
         ConsoleCapture console;
-        QQuickItem *page = open(channel(QStringLiteral("Two"), primary, live()));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Two"), primary, live()));
         DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
         QSignalSpy errors(state, &DesktopPlayerScreenState::hasErrorChanged);
         QTRY_COMPARE(state->view(), View::Video);
@@ -197,7 +180,7 @@ private slots:
         QFETCH(bool, withFallback);
         ConsoleCapture console;
         const QString fallback = dead.url(QStringLiteral("/backup.m3u8")).toString();
-        QQuickItem *page = open(channel(QStringLiteral("Three"), refused(), withFallback ? std::optional<QString>(fallback) : std::nullopt));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Three"), refused(), withFallback ? std::optional<QString>(fallback) : std::nullopt));
         DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
         QTRY_COMPARE(state->view(), View::Error);
 
@@ -225,7 +208,7 @@ private slots:
         flaky.stop();
 
         ConsoleCapture console;
-        QQuickItem *page = open(channel(QStringLiteral("Four"), address));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Four"), address));
         DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
         QTRY_COMPARE(state->view(), View::Error);
         QVERIFY(flaky.restart());
@@ -260,7 +243,7 @@ private slots:
         const QString primary = slow.url(QStringLiteral("/slow.m3u8")).toString();
 
         ConsoleCapture console;
-        QPointer<QQuickItem> page = open(channel(QStringLiteral("Five"), primary, slow.url(QStringLiteral("/backup/index.m3u8")).toString()));
+        QPointer<QQuickItem> page = open(newsChannel(QStringLiteral("Five"), primary, slow.url(QStringLiteral("/backup/index.m3u8")).toString()));
         if (duringOpen)
             QTRY_COMPARE(slow.requestCount(QStringLiteral("/slow.m3u8")), 1);
         else
@@ -286,7 +269,7 @@ private slots:
     {
         ConsoleCapture console;
         const QString local = QStringLiteral("file://") + HlsFixture::directory() + QStringLiteral("/index.m3u8");
-        QQuickItem *page = open(channel(QStringLiteral("Six"), local));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Six"), local));
         QTRY_COMPARE(PlayerPageFixture::stateOf(page)->view(), View::Error);
         QCOMPARE(pageLines(console),
                  (QStringList{startLine(QStringLiteral("Six"), local),
@@ -299,7 +282,7 @@ private slots:
     // its pop animation, and never switches the new page's keep-awake off.
     void closingAndReopeningAtOnce()
     {
-        QPointer<QQuickItem> first = open(channel(QStringLiteral("Nine"), live()));
+        QPointer<QQuickItem> first = open(newsChannel(QStringLiteral("Nine"), live()));
         DesktopPlayerScreenState *firstState = PlayerPageFixture::stateOf(first);
         QTRY_COMPARE(firstState->view(), View::Video);
         QTRY_VERIFY(fixture->inhibitor()->isInhibiting());
@@ -311,7 +294,7 @@ private slots:
         QVERIFY(firstPlayer->player()->isReleased());
         QCOMPARE(KeepAwake::holders(), 0);
 
-        QPointer<QQuickItem> second = open(channel(QStringLiteral("Ten"), live()));
+        QPointer<QQuickItem> second = open(newsChannel(QStringLiteral("Ten"), live()));
         QVERIFY(second);
         QCOMPARE(KeepAwake::holders(), 1);
         QTRY_VERIFY(first.isNull());
@@ -326,7 +309,7 @@ private slots:
 
     void desktopControls()
     {
-        QQuickItem *page = open(channel(QStringLiteral("Seven"), live()));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Seven"), live()));
         DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
         QTRY_COMPARE(state->view(), View::Video);
         QQuickItem *view = PlayerPageFixture::findItem(page, QStringLiteral("videoView"));
@@ -373,33 +356,6 @@ private slots:
         QTRY_COMPARE(window->visibility(), QWindow::FullScreen);
         closeAndExpectNothingLeft(page);
         QTRY_VERIFY(window->visibility() != QWindow::FullScreen);
-    }
-
-    void openingAndClosingFiftyTimes()
-    {
-        const Channel c = channel(QStringLiteral("Eight"), live(), refused());
-        int mostAlive = 0;
-        for (int i = 0; i < 50; ++i) {
-            QPointer<QQuickItem> page = open(c);
-            QVERIFY(page);
-            // Close at every stage: at once, while it opens, and while it plays.
-            switch (i % 3) {
-            case 0:
-                break;
-            case 1:
-                QTRY_VERIFY(PlayerPageFixture::stateOf(page)->isPlayerCreated());
-                break;
-            case 2:
-                QTRY_COMPARE(PlayerPageFixture::stateOf(page)->view(), View::Video);
-                break;
-            }
-            mostAlive = std::max(mostAlive, mpv::MpvPlayer::livePlayers());
-            fixture->pop();
-            QTRY_VERIFY(page.isNull());
-        }
-        QTRY_COMPARE(mpv::MpvPlayer::livePlayers(), 0);
-        QVERIFY2(mostAlive <= 2, qPrintable(QString::number(mostAlive)));
-        QTRY_COMPARE(fixture->screenSaver()->activeInhibitions(), 0);
     }
 };
 

@@ -4,8 +4,8 @@
 #include "file_open_watch.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
+#include "player_page_fixture.h"
 #include "recording_backend_factory.h"
-#include "standard_player_fixture.h"
 #include "ui/player/player_screen_state.h"
 #include "video_pixels.h"
 
@@ -17,12 +17,6 @@ using View = PlayerScreenState::View;
 using namespace std::chrono_literals;
 
 namespace {
-
-Channel channel(const QString &name, const QString &streamUrl, const std::optional<QString> &fallbackUrl = std::nullopt)
-{
-    const std::optional<QStringView> fallback = fallbackUrl ? std::optional<QStringView>(*fallbackUrl) : std::nullopt;
-    return Channel(name.toLower(), name, QString(), streamUrl, fallback, QStringLiteral("News"));
-}
 
 const QString errorPrefix = QStringLiteral("Player error: ");
 const QString fallbackLine = QStringLiteral("Primary URL failed, attempting fallback...");
@@ -48,7 +42,8 @@ QtMediaPlayerBackend *platformPlayer(const std::weak_ptr<PlayerBackend> &player)
 // The standard player page over Qt Multimedia (GStreamer) and HLS streams made
 // by ffmpeg and served on 127.0.0.1: playing, the single fallback, the error
 // view and Retry, a 4:3 stream in the 16:9 frame, a failure while playing, the
-// open time-out, and the page closed at any moment.
+// open time-out, and the page closed at any moment. Opening and closing many
+// pages in a row is the endurance test's.
 class StandardPlayerTest : public QObject {
     Q_OBJECT
 
@@ -63,21 +58,8 @@ class StandardPlayerTest : public QObject {
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
     QString untrusted() const { return selfSigned.url(QStringLiteral("/live/index.m3u8")).toString(); }
 
-    QQuickItem *open(const Channel &c)
-    {
-        QQuickItem *page = fixture->openPlayer(c);
-        return page && page->objectName() == QLatin1String("playerScreen") ? page : nullptr;
-    }
-
-    void closeAndExpectNothingLeft(QPointer<QQuickItem> page)
-    {
-        if (page && fixture->currentPage() == page)
-            fixture->pop();
-        QTRY_VERIFY(page.isNull());
-        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 0);
-        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
-            QTRY_COMPARE(screenSaver->activeInhibitions(), 0);
-    }
+    QQuickItem *open(const Channel &c) { return fixture->open(c); }
+    void closeAndExpectNothingLeft(QPointer<QQuickItem> page) { fixture->closeAndExpectNothingLeft(page); }
 
     // Waits until the overlay's frame shows a picture; gives the frame in window coordinates.
     void expectPicture(QQuickItem *page, QRect *frameInWindow = nullptr)
@@ -127,7 +109,7 @@ private slots:
     void playsInTheOverlayAndReleasesEverythingOnBack()
     {
         ConsoleCapture console;
-        QQuickItem *page = open(channel(QStringLiteral("News One"), live()));
+        QQuickItem *page = open(newsChannel(QStringLiteral("News One"), live()));
         QVERIFY(page);
         PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
         // The attempt starts at once: its player exists before the page has shown anything.
@@ -189,7 +171,7 @@ private slots:
         QFile playlist(HlsFixture::directory() + QStringLiteral("/index.m3u8"));
         QVERIFY(playlist.open(QIODevice::ReadOnly));
         server.setResponse(QStringLiteral("/live/font.woff2"), HttpTestServer::Response::of(200, "font/woff2", playlist.readAll()));
-        QQuickItem *page = open(channel(QStringLiteral("Fonts"), server.url(QStringLiteral("/live/font.woff2")).toString()));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Fonts"), server.url(QStringLiteral("/live/font.woff2")).toString()));
         QVERIFY(page);
         QCOMPARE(factory->sources[0].hint, FormatHint::Hls);
         QTRY_COMPARE_WITH_TIMEOUT(StandardPlayerFixture::stateOf(page)->view(), View::Overlay, 10000);
@@ -210,7 +192,7 @@ private slots:
     {
         QFETCH(QString, primary);
         ConsoleCapture console;
-        QQuickItem *page = open(channel(QStringLiteral("Backup"), primary, live()));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Backup"), primary, live()));
         QVERIFY(page);
         PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
@@ -233,12 +215,12 @@ private slots:
     {
         QTest::addColumn<Channel>("channel");
         QTest::addColumn<int>("attempts");
-        QTest::newRow("refused, no fallback") << channel(QStringLiteral("Gone"), refused()) << 1;
+        QTest::newRow("refused, no fallback") << newsChannel(QStringLiteral("Gone"), refused()) << 1;
         QTest::newRow("not found, no fallback")
-            << channel(QStringLiteral("Missing"), server.url(QStringLiteral("/nothing/index.m3u8")).toString()) << 1;
-        QTest::newRow("a local file is never opened") << channel(QStringLiteral("Local"), QStringLiteral("file:///etc/hostname")) << 1;
-        QTest::newRow("primary and fallback refused") << channel(QStringLiteral("Both"), refused(), refused()) << 2;
-        QTest::newRow("certificate does not verify, no fallback") << channel(QStringLiteral("Untrusted"), untrusted()) << 1;
+            << newsChannel(QStringLiteral("Missing"), server.url(QStringLiteral("/nothing/index.m3u8")).toString()) << 1;
+        QTest::newRow("a local file is never opened") << newsChannel(QStringLiteral("Local"), QStringLiteral("file:///etc/hostname")) << 1;
+        QTest::newRow("primary and fallback refused") << newsChannel(QStringLiteral("Both"), refused(), refused()) << 2;
+        QTest::newRow("certificate does not verify, no fallback") << newsChannel(QStringLiteral("Untrusted"), untrusted()) << 1;
     }
 
     void showsTheErrorViewWhenNoAttemptPlays()
@@ -301,7 +283,7 @@ private slots:
         remote.setResponse(QStringLiteral("/attack/index.m3u8"),
                            HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl",
                                                         QString::fromUtf8(playlist).arg(QUrl::fromLocalFile(path).toString()).toUtf8()));
-        QQuickItem *page = open(channel(QStringLiteral("Local"), remote.url(QStringLiteral("/attack/index.m3u8")).toString()));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Local"), remote.url(QStringLiteral("/attack/index.m3u8")).toString()));
         QVERIFY(page);
         PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
         if (requestedAfterIt.isEmpty())
@@ -316,7 +298,7 @@ private slots:
     void retryStartsAgainFromThePrimary()
     {
         const QString later = server.url(QStringLiteral("/later/index.m3u8")).toString();
-        QQuickItem *page = open(channel(QStringLiteral("Later"), later));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Later"), later));
         QVERIFY(page);
         PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Error, 10000);
@@ -336,7 +318,7 @@ private slots:
 
     void drawsA4By3StreamIn16By9()
     {
-        QQuickItem *page = open(channel(QStringLiteral("Square"), server.url(QStringLiteral("/square/index.m3u8")).toString()));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Square"), server.url(QStringLiteral("/square/index.m3u8")).toString()));
         QVERIFY(page);
         QTRY_COMPARE_WITH_TIMEOUT(StandardPlayerFixture::stateOf(page)->view(), View::Overlay, 10000);
         QRect frame;
@@ -370,7 +352,7 @@ private slots:
         HttpTestServer shortLived;
         shortLived.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         ConsoleCapture console;
-        QQuickItem *page = open(channel(QStringLiteral("Fading"), shortLived.url(QStringLiteral("/live/index.m3u8")).toString(), live()));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Fading"), shortLived.url(QStringLiteral("/live/index.m3u8")).toString(), live()));
         QVERIFY(page);
         PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
@@ -401,7 +383,7 @@ private slots:
         HttpTestServer silent;
         silent.setResponse(QStringLiteral("/silent.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "", 600000));
         ConsoleCapture console;
-        QQuickItem *page = open(channel(QStringLiteral("Silent"), silent.url(QStringLiteral("/silent.m3u8")).toString()));
+        QQuickItem *page = open(newsChannel(QStringLiteral("Silent"), silent.url(QStringLiteral("/silent.m3u8")).toString()));
         QVERIFY(page);
         QTRY_COMPARE_WITH_TIMEOUT(StandardPlayerFixture::stateOf(page)->view(), View::Error, 10000);
         QCOMPARE(console.linesStartingWith(errorPrefix).size(), 1);
@@ -414,7 +396,7 @@ private slots:
         HttpTestServer slow;
         slow.setResponse(QStringLiteral("/slow.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "", 600000));
         ConsoleCapture console;
-        QPointer<QQuickItem> page = open(channel(QStringLiteral("Slow"), slow.url(QStringLiteral("/slow.m3u8")).toString(), live()));
+        QPointer<QQuickItem> page = open(newsChannel(QStringLiteral("Slow"), slow.url(QStringLiteral("/slow.m3u8")).toString(), live()));
         QVERIFY(page);
         QPointer<PlayerScreenState> state = StandardPlayerFixture::stateOf(page);
         QTRY_COMPARE(slow.requestCount(QStringLiteral("/slow.m3u8")), 1);
@@ -426,23 +408,6 @@ private slots:
         // failed open was handled before the player itself ended.
         QCOMPARE(factory->sources.size(), 1);
         QVERIFY(!console.lines().contains(fallbackLine));
-    }
-
-    void openingAndClosingFiftyTimes()
-    {
-        for (int i = 0; i < 50; ++i) {
-            QPointer<QQuickItem> page = open(channel(QStringLiteral("Cycle"), live()));
-            QVERIFY(page);
-            // Every tenth page plays before it closes; the others close while loading.
-            if (i % 10 == 9)
-                QTRY_COMPARE_WITH_TIMEOUT(StandardPlayerFixture::stateOf(page)->view(), View::Overlay, 10000);
-            fixture->pop();
-            QTRY_VERIFY(page.isNull());
-            QVERIFY(QtMediaPlayerBackend::livePlayers() <= 2);
-        }
-        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 0);
-        if (FakeScreenSaver *screenSaver = fixture->screenSaver())
-            QTRY_COMPARE(screenSaver->activeInhibitions(), 0);
     }
 };
 

@@ -1,14 +1,10 @@
-#include "driven_animation_clock.h"
-#include "fake_player_backend.h"
+#include "fake_players_root.h"
 
 #include "catalogue/models/channel_model.h"
 #include "platform/keep_awake.h"
 #include "ui/shell/navigator.h"
 #include "ui/player/player_screen_state.h"
-#include "ui/shell/ui_binding.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -23,24 +19,15 @@ class StandardPlayerNavigationTest : public QObject {
 private slots:
     void theRootOpensAndClosesTheStandardPlayerPage()
     {
-        new DrivenAnimationClock;
-        prepareUiBinding();
-        auto players = std::make_shared<FakePlayerFactory>();
-        PlayerScreenState::setDefaultPlayerFactory(players);
-
-        QQmlEngine engine;
-        QQmlComponent component(&engine);
-        component.setData("import Telvora\nTelvoraApp {}", QUrl());
-        std::unique_ptr<QQuickItem> root(qobject_cast<QQuickItem *>(component.create()));
-        QVERIFY2(root, qPrintable(component.errorString()));
-        auto *stack = root->findChild<QQuickItem *>(QStringLiteral("pageStack"));
-        QVERIFY(stack);
+        FakePlayersRoot app;
+        QVERIFY2(app.root(), qPrintable(app.error()));
+        const auto &players = app.players;
 
         const Channel channel(u"one", u"One", QStringView(), u"http://127.0.0.1:1/a.m3u8", std::nullopt, u"News");
-        Navigator *navigator = Navigator::of(root.get());
+        Navigator *navigator = app.navigator();
         QVERIFY(navigator);
         navigator->push(Navigator::Page::StandardPlayer, {{QStringLiteral("channel"), QVariant::fromValue(channel)}});
-        QPointer<QQuickItem> page = stack->property("currentItem").value<QQuickItem *>();
+        QPointer<QQuickItem> page = app.currentPage();
         QVERIFY(page);
         QCOMPARE(page->objectName(), QStringLiteral("playerScreen"));
         auto *state = page->property("screenState").value<PlayerScreenState *>();
@@ -54,9 +41,6 @@ private slots:
         QVERIFY(players->last()->isReleased());
         QVERIFY(!state->overlayController());
         QCOMPARE(KeepAwake::holders(), 0);
-
-        root.reset();
-        PlayerScreenState::setDefaultPlayerFactory(nullptr);
     }
 };
 

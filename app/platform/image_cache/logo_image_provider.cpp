@@ -50,7 +50,11 @@ public:
     {
         return QQuickTextureFactory::textureFactoryForImage(m_handoff->result().image);
     }
-    QString errorString() const override { return m_handoff->result().error; }
+    QString errorString() const override
+    {
+        const QString error = m_handoff->result().error;
+        return error.isEmpty() ? error : LogoImageProvider::errorPrefix + error;
+    }
 
     // The engine no longer wants the picture (the Image went away).
     void cancel() override

@@ -16,7 +16,10 @@ namespace telvora::imagecache {
 //
 // The picture is fitted inside sourceSize (when set). A logo that cannot be
 // had ends the request with an error, so the Image's status becomes
-// Image.Error.
+// Image.Error; the error text starts with errorPrefix. A missing logo is an
+// ordinary case that the page shows itself, and Qt prints the text in its
+// warning ("QML Image: " and the text), so the prefix tells the console that
+// the warning is one it may drop.
 //
 // A second provider over the same cache serves logos that are kept in memory
 // only (LogoCache::Keeping::MemoryOnly), under "image://memorylogo/" the same
@@ -26,6 +29,7 @@ class LogoImageProvider : public QQuickAsyncImageProvider {
 public:
     static inline const QString providerId = QStringLiteral("logo");
     static inline const QString memoryOnlyProviderId = QStringLiteral("memorylogo");
+    static inline const QString errorPrefix = QStringLiteral("picture not available: ");
 
     explicit LogoImageProvider(LogoCache &cache, LogoCache::Keeping keeping = LogoCache::Keeping::MemoryAndDisk);
 

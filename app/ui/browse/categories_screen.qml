@@ -9,7 +9,11 @@ Item {
     id: page
     objectName: "categoriesScreen"
 
-    readonly property var groups: Providers.appProvider.groupedChannels
+    CatalogueModels {
+        id: catalogue
+        provider: Providers.appProvider
+    }
+    readonly property CategoryListModel groups: catalogue.categories
 
     function openPlayer(channel) {
         Navigator.push(Navigator.StandardPlayer, { channel: channel })
@@ -18,7 +22,7 @@ Item {
     Label {
         objectName: "noCategories"
         anchors.centerIn: parent
-        visible: page.groups.length === 0
+        visible: page.groups.count === 0
         text: "No categories available"
     }
 
@@ -26,7 +30,7 @@ Item {
         id: list
         objectName: "categoryList"
         anchors.fill: parent
-        visible: page.groups.length > 0
+        visible: page.groups.count > 0
         model: page.groups
         clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
@@ -40,10 +44,7 @@ Item {
         ScrollBar.vertical: ScrollBar {}
 
         delegate: CategoryBlock {
-            required property var modelData
             width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
-            category: modelData.category
-            channels: modelData.channels
             navigationScope: list
             onChannelActivated: (channel) => page.openPlayer(channel)
         }

@@ -8,8 +8,9 @@ import Telvora
 // that grows with its rows instead of scrolling, then a gap of 20.
 Column {
     id: block
-    property string category
-    property var channels: []
+    // Given by the categories model's roles.
+    required property string category
+    required property ChannelListModel channels
     property Item navigationScope: parent
     signal channelActivated(var channel)
 
@@ -39,7 +40,7 @@ Column {
         }
         PlainLabel {
             objectName: "categoryCount"
-            content: block.channels.length + " channels"
+            content: block.channels.count + " channels"
             color: AppTheme.darkTheme.grey
             font.pixelSize: 12
         }
@@ -53,14 +54,13 @@ Column {
         rowSpacing: 10
         Repeater {
             model: block.channels
+            // Each cell takes its channel from the model's "channel" role.
             delegate: ChannelGridCell {
-                required property var modelData
                 objectName: "channelCard"
                 width: block.cellWidth
                 height: block.cellHeight
-                channel: modelData
                 navigationScope: block.navigationScope
-                onTap: block.channelActivated(modelData)
+                onTap: block.channelActivated(channel)
             }
         }
     }

@@ -14,7 +14,10 @@ Page {
 
     required property string language
     readonly property themeData theme: AppTheme.darkTheme
-    readonly property var channels: Providers.appProvider.channels
+    CatalogueModels {
+        id: catalogue
+        provider: Providers.appProvider
+    }
     // Cells are 10 apart: each grid cell carries the gap on its right and bottom.
     readonly property real cardWidth: (grid.width - 20) / 2
     readonly property real cardHeight: cardWidth / 1.5
@@ -64,7 +67,7 @@ Page {
         anchors.margins: 16
         anchors.rightMargin: 6
         clip: true
-        model: page.channels
+        model: catalogue.channels
         cellWidth: page.cardWidth + 10
         cellHeight: page.cardHeight + 10
         // Keeps the next rows made so the arrows can reach into them.
@@ -75,7 +78,7 @@ Page {
 
         delegate: FocusScope {
             id: cell
-            required property var modelData
+            required property channel channel
             required property int index
             width: GridView.view.cellWidth
             height: GridView.view.cellHeight
@@ -83,10 +86,10 @@ Page {
                 objectName: "channelCard"
                 width: page.cardWidth
                 height: page.cardHeight
-                channel: cell.modelData
+                channel: cell.channel
                 navigationScope: grid
                 focus: cell.index === 0
-                onTap: page.openPlayer(cell.modelData)
+                onTap: page.openPlayer(cell.channel)
             }
         }
     }

@@ -1,30 +1,30 @@
 #include "ui/shell/image_warning_filter.h"
 
+#include "platform/image_cache/logo_image_provider.h"
+
 #include <QRegularExpression>
 
 namespace telvora {
 
-namespace {
-
-// The QML files whose pictures may be missing without a word.
-bool isFromQuietPicture(const QString &message, const QMessageLogContext &context)
-{
-    static const char *const quietFiles[] = {"channel_card.qml", "banner_slide.qml"};
-    const QString file = QString::fromUtf8(context.file ? context.file : "");
-    for (const char *name : quietFiles) {
-        if (file.endsWith(QLatin1String(name)) || message.contains(QLatin1String(name)))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool isQuietImageWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    // "QML Image: ..." or, as Qt names some Image items, "QML QQuickImage*: ...".
+    if (type != QtWarningMsg)
+        return false;
+    // "QML Image: " or, as Qt names an Image from a compiled module, "QML
+    // QQuickImage*: ", then the provider's reason. The reason must follow at
+    // once: a logo's address elsewhere in another warning does not count.
+    static const QRegularExpression providerWarning(
+        QStringLiteral("QML (QQuick)?Image\\*?: ")
+        + QRegularExpression::escape(imagecache::LogoImageProvider::errorPrefix));
+    if (message.contains(providerWarning))
+        return true;
+    // The banner slides still load their pictures as plain network images;
+    // their warnings are known by the slide's file.
     static const QRegularExpression imageWarning(QStringLiteral("QML (QQuick)?Image\\*?:"));
-    return type == QtWarningMsg && isFromQuietPicture(message, context) && message.contains(imageWarning);
+    const QLatin1String slideFile("banner_slide.qml");
+    const bool fromSlide = QByteArrayView(context.file ? context.file : "").endsWith("banner_slide.qml")
+                           || message.contains(slideFile);
+    return fromSlide && message.contains(imageWarning);
 }
 
 } // namespace telvora
