@@ -11,8 +11,9 @@ Item {
 
     readonly property var groups: Providers.appProvider.groupedChannels
 
-    function openPlayer(channel) {
-        Navigator.push(Navigator.StandardPlayer, { channel: channel })
+    // The lineup is the category's grid, in the order shown.
+    function openPlayer(channel, lineup) {
+        Navigator.push(Navigator.StandardPlayer, { channel: channel, lineup: lineup })
     }
 
     Label {
@@ -45,7 +46,7 @@ Item {
             category: modelData.category
             channels: modelData.channels
             navigationScope: list
-            onChannelActivated: (channel) => page.openPlayer(channel)
+            onChannelActivated: (channel) => page.openPlayer(channel, modelData.channels)
         }
     }
 }
