@@ -71,6 +71,17 @@ class PlayerScreenTest : public QObject {
     }
 
     QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
+
+    // Key presses delivered one after the other, with no event handled between them.
+    void pressTogether(Qt::Key key, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(fixture->window(), &press);
+            QCoreApplication::sendEvent(fixture->window(), &release);
+        }
+    }
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
 
     QQuickItem *open(const Channel &c)
@@ -186,8 +197,7 @@ private slots:
 
         // Two presses before the page acts: past Three, round to One.
         const int oneBefore = requests(QStringLiteral("one"));
-        QTest::keyClick(fixture->window(), Qt::Key_PageDown);
-        QTest::keyClick(fixture->window(), Qt::Key_PageDown);
+        pressTogether(Qt::Key_PageDown, 2);
         QCOMPARE(state->channel().name(), QStringLiteral("One"));
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Video, 10000);
         expectPicture(page);

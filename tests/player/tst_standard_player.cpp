@@ -61,6 +61,17 @@ class StandardPlayerTest : public QObject {
     HttpTestServer selfSigned{HttpTestServer::Transport::Https}; // the 16:9 stream behind a certificate no one vouches for
 
     QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
+
+    // Key presses delivered one after the other, with no event handled between them.
+    void pressTogether(Qt::Key key, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(fixture->window(), &press);
+            QCoreApplication::sendEvent(fixture->window(), &release);
+        }
+    }
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
     QString untrusted() const { return selfSigned.url(QStringLiteral("/live/index.m3u8")).toString(); }
 
@@ -229,8 +240,7 @@ private slots:
         QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 1);
 
         // Two presses before the page acts: past Three, round to One.
-        QTest::keyClick(fixture->window(), Qt::Key_PageDown);
-        QTest::keyClick(fixture->window(), Qt::Key_PageDown);
+        pressTogether(Qt::Key_PageDown, 2);
         QCOMPARE(state->channel().name(), QStringLiteral("One"));
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
         expectPicture(page);

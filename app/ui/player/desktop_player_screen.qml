@@ -35,20 +35,16 @@ Page {
         if (page.StackView.view && page.StackView.view.currentItem === page)
             page.StackView.view.pop()
     }
-    // Gives the keys to the page itself, not to a button inside it.
+    // Gives the keys to the page itself, not to a button inside it. (A
+    // button that hides, with its view or its bar, gives them back to the
+    // page on its own.)
     function takeKeys() {
         const item = page.Window.activeFocusItem
         if (item && item !== page)
             item.focus = false
         page.forceActiveFocus()
     }
-    // A button that had the keys may have gone with the view it was in
-    // (Retry, the controls): the page takes them back.
-    function keepKeys() {
-        const item = page.Window.activeFocusItem
-        if (page.StackView.status === StackView.Active && (!item || !item.visible))
-            page.takeKeys()
-    }
+
     // Leaving the page stack ends playback at once: when a pop starts (the
     // page is then no longer in the stack), or at the latest when the stack
     // lets go of the page, before it is destroyed.
@@ -63,7 +59,6 @@ Page {
         channel: page.channel
         lineup: page.lineup
         onBackRequested: page.goBack()
-        onViewChanged: Qt.callLater(page.keepKeys)
     }
 
     // The page's controls take the window full screen.
