@@ -54,6 +54,8 @@ struct RequestSpies {
         , pause(session, &MediaSession::pauseRequested)
         , playPause(session, &MediaSession::playPauseRequested)
         , stop(session, &MediaSession::stopRequested)
+        , next(session, &MediaSession::nextRequested)
+        , previous(session, &MediaSession::previousRequested)
     {
     }
 
@@ -69,10 +71,14 @@ struct RequestSpies {
             names << QStringLiteral("playPauseRequested");
         for (int i = 0; i < stop.count(); ++i)
             names << QStringLiteral("stopRequested");
+        for (int i = 0; i < next.count(); ++i)
+            names << QStringLiteral("nextRequested");
+        for (int i = 0; i < previous.count(); ++i)
+            names << QStringLiteral("previousRequested");
         return names;
     }
 
-    QSignalSpy play, pause, playPause, stop;
+    QSignalSpy play, pause, playPause, stop, next, previous;
 };
 
 } // namespace
@@ -139,6 +145,7 @@ private slots:
     void announcesStatusAndChannelChanges();
     void forwardsTheDesktopsRequests_data();
     void forwardsTheDesktopsRequests();
+    void nextAndPreviousOnlyWithAnotherChannel();
     void nextPageKeepsItsControlsWhenThePreviousCloses();
     void pageBelowTakesOverWhenTheTopPageCloses();
     void stopRequestThatClosesThePage();
@@ -417,7 +424,7 @@ void MediaSessionTest::forwardsTheDesktopsRequests_data()
     QTest::newRow("Pause") << playerInterface << "Pause" << QVariantList{} << QStringList{"pauseRequested"};
     QTest::newRow("Stop") << playerInterface << "Stop" << QVariantList{} << QStringList{"stopRequested"};
     // Accepted (no error back to the desktop) and ignored: a live channel has no
-    // neighbours, position or other addresses to open.
+    // position, and the session has no other channel to go to.
     QTest::newRow("Next") << playerInterface << "Next" << QVariantList{} << QStringList{};
     QTest::newRow("Previous") << playerInterface << "Previous" << QVariantList{} << QStringList{};
     QTest::newRow("Seek") << playerInterface << "Seek" << QVariantList{qlonglong(5'000'000)} << QStringList{};
@@ -445,6 +452,34 @@ void MediaSessionTest::forwardsTheDesktopsRequests()
     const QDBusMessage reply = client().call(interface, method, arguments);
     QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
     QCOMPARE(requests.emitted(), expected);
+}
+
+// With other channels to go to, the desktop is told it may ask for the next
+// and the previous, and its requests are passed on; without, they are not.
+void MediaSessionTest::nextAndPreviousOnlyWithAnotherChannel()
+{
+    MediaSession session(serviceBus());
+    QVERIFY(session.start(kairali()));
+    RequestSpies requests(&session);
+    roundTripThroughService();
+    m_heard->clear();
+
+    session.setCanSwitchChannel(true);
+    session.setCanSwitchChannel(true); // no change, nothing sent
+    roundTripThroughService();
+    QCOMPARE(m_heard->changes, (QList<QVariantMap>{{{"CanGoNext", true}, {"CanGoPrevious", true}}}));
+    QCOMPARE(client().property(playerInterface, QStringLiteral("CanGoNext")), QVariant(true));
+    QCOMPARE(client().property(playerInterface, QStringLiteral("CanGoPrevious")), QVariant(true));
+    client().call(playerInterface, QStringLiteral("Next"));
+    client().call(playerInterface, QStringLiteral("Previous"));
+    client().call(playerInterface, QStringLiteral("Next"));
+    QCOMPARE(requests.emitted(), (QStringList{"nextRequested", "nextRequested", "previousRequested"}));
+
+    session.setCanSwitchChannel(false);
+    roundTripThroughService();
+    QCOMPARE(client().property(playerInterface, QStringLiteral("CanGoNext")), QVariant(false));
+    client().call(playerInterface, QStringLiteral("Next"));
+    QCOMPARE(requests.emitted().size(), 3);
 }
 
 void MediaSessionTest::nextPageKeepsItsControlsWhenThePreviousCloses()

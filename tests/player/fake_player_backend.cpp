@@ -103,8 +103,28 @@ std::function<QCoro::Task<>(std::chrono::milliseconds)> FakeWait::function()
     return [this](std::chrono::milliseconds duration) { return waitFor(duration); };
 }
 
+bool FakeWait::isWaiting() const
+{
+    return waiting() > 0;
+}
+
+int FakeWait::waiting() const
+{
+    return int(std::count_if(m_waits.begin(), m_waits.end(), [](const HeldOperation &wait) { return wait.isHeld(); }));
+}
+
+void FakeWait::elapse()
+{
+    const auto oldest = std::find_if(m_waits.begin(), m_waits.end(), [](const HeldOperation &wait) { return wait.isHeld(); });
+    if (oldest == m_waits.end())
+        return;
+    // The waiter reads the wait's outcome as it resumes; the wait goes after.
+    oldest->succeed();
+    m_waits.erase(oldest);
+}
+
 QCoro::Task<> FakeWait::waitFor(std::chrono::milliseconds duration)
 {
     requests.push_back(duration);
-    co_await m_current;
+    co_await m_waits.emplace_back();
 }

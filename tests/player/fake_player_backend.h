@@ -12,6 +12,7 @@
 #include <chrono>
 #include <coroutine>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -113,20 +114,24 @@ public:
     FakePlayerBackend *last() const { return players.empty() ? nullptr : players.back().get(); }
 };
 
-// A wait that the test lets elapse, and a record of every wait asked for.
+// Waits that the test lets elapse, oldest first (as waits of one length end
+// in the order they began), and a record of every wait asked for.
 class FakeWait {
 public:
     // The function a page waits with.
     std::function<QCoro::Task<>(std::chrono::milliseconds)> function();
 
-    bool isWaiting() const { return m_current.isHeld(); }
-    // Ends the current wait; the page's attempt runs on to its next wait or step.
-    void elapse() { m_current.succeed(); }
+    bool isWaiting() const;
+    // How many waits are under way.
+    int waiting() const;
+    // Ends the oldest wait under way; the attempt that waited runs on to its
+    // next wait or step.
+    void elapse();
 
     std::vector<std::chrono::milliseconds> requests;
 
 private:
     QCoro::Task<> waitFor(std::chrono::milliseconds duration);
 
-    HeldOperation m_current;
+    std::list<HeldOperation> m_waits; // a list: a wait's place stays while it is held
 };

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -155,6 +156,84 @@ void endAttempts(const AttemptRow<View> &row, State &state, const ConsoleCapture
     QCOMPARE(int(factory.players.size()), row.created);
     QCOMPARE(factory.releasedCount(), row.releasedBeforeTheEnd);
     QCOMPARE(errorShown.count(), row.view == View::Error ? 1 : 0);
+}
+
+// A list of three channels a page is opened from, "One", "Two" and "Three"
+// at their own addresses; the page opens with One.
+inline QString lineupAddress(const QString &name)
+{
+    return QStringLiteral("http://127.0.0.1:1/%1.m3u8").arg(name.toLower());
+}
+
+inline QList<telvora::Channel> threeChannels()
+{
+    QList<telvora::Channel> channels;
+    for (const QString name : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
+        channels.append(telvora::Channel(name.toLower(), name, QString(), lineupAddress(name), std::nullopt, QStringLiteral("News")));
+    return channels;
+}
+
+// When the viewer switches channels, on a page opened with One of three:
+// while One is still opening, once it plays, or on its error view. Then the
+// presses (+1 next, -1 previous), and when each comes after the one before:
+// "together" (before the page gets to act on them), "opening" (once the
+// channel chosen before is opening its stream) or "waiting" (while the engine
+// page waits before opening it); and whether the page is closed right after
+// the last press.
+struct SwitchRow {
+    QString moment;
+    QList<int> presses;
+    QString between;
+    bool closedAfter;
+    QString chosen;           // the channel the page shows after the presses
+    QStringList opened;       // the addresses players were made for, in order
+    QStringList linesAfter;   // the page's lines from the first press on
+
+    static void addColumns()
+    {
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QList<int>>("presses");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<bool>("closedAfter");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("linesAfter");
+    }
+
+    static SwitchRow fetch()
+    {
+        return {fetchColumn<QString>("moment"), fetchColumn<QList<int>>("presses"), fetchColumn<QString>("between"),
+                fetchColumn<bool>("closedAfter"), fetchColumn<QString>("chosen"), fetchColumn<QStringList>("opened"),
+                fetchColumn<QStringList>("linesAfter")};
+    }
+
+    // Players for the three addresses: One holds its open ("loading") or
+    // fails it ("error"); a channel pressed past while it opens holds its open.
+    // The others play.
+    std::shared_ptr<FakePlayerFactory> factory() const
+    {
+        auto made = std::make_shared<FakePlayerFactory>();
+        if (moment == QLatin1String("loading"))
+            made->scripts[lineupAddress(QStringLiteral("One"))].holdOpen = true;
+        if (moment == QLatin1String("error"))
+            made->scripts.insert(lineupAddress(QStringLiteral("One")), {PlayerScript::Step::Open, QStringLiteral("one refused")});
+        if (between == QLatin1String("opening")) {
+            for (const QString name : {QStringLiteral("Two"), QStringLiteral("Three")}) {
+                if (name != chosen)
+                    made->scripts[lineupAddress(name)].holdOpen = true;
+            }
+        }
+        return made;
+    }
+};
+
+// The addresses the factory's players were made for, in order.
+inline QStringList openedAddresses(const FakePlayerFactory &factory)
+{
+    QStringList addresses;
+    for (const auto &player : factory.players)
+        addresses << player->source().address;
+    return addresses;
 }
 
 // Switches keep-awake off as often as a failed case left it on, so that the

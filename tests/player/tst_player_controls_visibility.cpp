@@ -18,7 +18,7 @@ private slots:
     void showAtFirstAndHideAfterTheDelay()
     {
         ControlsVisibility controls;
-        QCOMPARE(controls.hideDelay(), ControlsVisibility::defaultHideDelayMs);
+        QCOMPARE(controls.hideDelay(), 3000); // three seconds without input
         controls.setHideDelay(delay);
         QVERIFY(controls.isShown());
         QSignalSpy shown(&controls, &ControlsVisibility::shownChanged);

@@ -21,23 +21,33 @@ Channel channelAt(const QString &address)
                    address, std::nullopt, QStringLiteral("News"));
 }
 
-// One player page of either kind, driven over fake players: opened, and closed.
+// One player page of either kind, driven over fake players: opened (from a
+// list of channels, or none), brought to the end of its attempts, and closed.
 class Page {
 public:
     virtual ~Page() = default;
-    virtual void open(const Channel &channel, std::shared_ptr<FakePlayerFactory> factory) = 0;
-    virtual void close() = 0;
+    virtual void open(const Channel &channel, std::shared_ptr<FakePlayerFactory> factory, const QVariantList &lineup = {}) = 0;
+    // Lets the page start what it has queued and wait out its waits.
+    virtual void settle() = 0;
+    virtual PlayerPageState &state() = 0;
+    void close() { state().dispose(); }
 };
 
 class EnginePage final : public Page {
 public:
-    void open(const Channel &channel, std::shared_ptr<FakePlayerFactory> factory) override
+    void open(const Channel &channel, std::shared_ptr<FakePlayerFactory> factory, const QVariantList &lineup) override
     {
+        m_state.setLineup(lineup);
         pagepolicy::startPage(m_state, channel, std::move(factory), &m_wait);
+        settle();
+    }
+    void settle() override
+    {
+        QCoreApplication::sendPostedEvents();
         while (m_wait.isWaiting())
             m_wait.elapse();
     }
-    void close() override { m_state.dispose(); }
+    PlayerPageState &state() override { return m_state; }
 
 private:
     FakeWait m_wait;
@@ -46,11 +56,13 @@ private:
 
 class StandardPage final : public Page {
 public:
-    void open(const Channel &channel, std::shared_ptr<FakePlayerFactory> factory) override
+    void open(const Channel &channel, std::shared_ptr<FakePlayerFactory> factory, const QVariantList &lineup) override
     {
+        m_state.setLineup(lineup);
         pagepolicy::startPage(m_state, channel, std::move(factory));
     }
-    void close() override { m_state.dispose(); }
+    void settle() override { QCoreApplication::sendPostedEvents(); }
+    PlayerPageState &state() override { return m_state; }
 
 private:
     PlayerScreenState m_state;
@@ -137,6 +149,56 @@ private slots:
         // A player of a closed page no longer reaches the widget.
         player->setPaused(false);
         QVERIFY(!client().nameOnBus());
+    }
+
+    // The desktop's next and previous buttons go through the page's list:
+    // offered only when it holds more than one channel, and the widget shows
+    // the channel chosen.
+    void nextAndPreviousSwitchTheChannel_data() { pages_data(); }
+    void nextAndPreviousSwitchTheChannel()
+    {
+        QFETCH(PageMaker, makePage);
+        auto factory = std::make_shared<FakePlayerFactory>();
+        const QList<Channel> channels = pagepolicy::threeChannels();
+        std::unique_ptr<Page> page = makePage();
+        page->open(channels.first(), factory, toVariantList(channels));
+        QCOMPARE(client().property(playerInterface, QStringLiteral("CanGoNext")), QVariant(true));
+        QCOMPARE(client().property(playerInterface, QStringLiteral("CanGoPrevious")), QVariant(true));
+        const QVariant firstTrack = client().metadata().value(QStringLiteral("mpris:trackid"));
+
+        QCOMPARE(client().call(playerInterface, QStringLiteral("Next")).type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(page->state().channel().name(), QStringLiteral("Two"));
+        QCOMPARE(client().metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Two"));
+        QVERIFY(client().metadata().value(QStringLiteral("mpris:trackid")) != firstTrack);
+        page->settle();
+        QCOMPARE(factory->last()->source().address, pagepolicy::lineupAddress(QStringLiteral("Two")));
+        QTRY_COMPARE(client().playbackStatus(), QStringLiteral("Playing"));
+        // The media keys act on the new channel's player.
+        client().call(playerInterface, QStringLiteral("Pause"));
+        QTRY_VERIFY(factory->last()->isPaused());
+
+        client().call(playerInterface, QStringLiteral("Previous"));
+        QTRY_COMPARE(page->state().channel().name(), QStringLiteral("One"));
+        client().call(playerInterface, QStringLiteral("Previous"));
+        QTRY_COMPARE(page->state().channel().name(), QStringLiteral("Three"));
+        QCOMPARE(client().metadata().value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Three"));
+        page->close();
+    }
+
+    void aChannelAloneOffersNoNext_data() { pages_data(); }
+    void aChannelAloneOffersNoNext()
+    {
+        QFETCH(PageMaker, makePage);
+        auto factory = std::make_shared<FakePlayerFactory>();
+        std::unique_ptr<Page> page = makePage();
+        page->open(channelAt(live), factory);
+        QCOMPARE(client().property(playerInterface, QStringLiteral("CanGoNext")), QVariant(false));
+        QCOMPARE(client().property(playerInterface, QStringLiteral("CanGoPrevious")), QVariant(false));
+        QCOMPARE(client().call(playerInterface, QStringLiteral("Next")).type(), QDBusMessage::ReplyMessage);
+        page->settle();
+        QCOMPARE(page->state().channel().name(), QStringLiteral("Live News"));
+        QCOMPARE(factory->players.size(), size_t(1));
+        page->close();
     }
 
     void aFailedChannelShowsStopped_data() { pages_data(); }

@@ -174,6 +174,128 @@ private slots:
         state.dispose();
     }
 
+    void switching_data()
+    {
+        SwitchRow::addColumns();
+        const QString one = lineupAddress(QStringLiteral("One"));
+        const QString two = lineupAddress(QStringLiteral("Two"));
+        const QString three = lineupAddress(QStringLiteral("Three"));
+        const auto started = [](const QString &name) {
+            return QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(name, lineupAddress(name));
+        };
+        const QStringList startsTwo{started(QStringLiteral("Two"))};
+        const QStringList startsThree{started(QStringLiteral("Three"))};
+
+        QTest::newRow("next while loading") << "loading" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo;
+        QTest::newRow("next while playing") << "playing" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo;
+        QTest::newRow("previous wraps to the last") << "playing" << QList<int>{-1} << "together" << false << "Three" << QStringList{one, three} << startsThree;
+        QTest::newRow("next on the error view") << "error" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo;
+        QTest::newRow("two quick presses open only the last") << "playing" << QList<int>{1, 1} << "together" << false << "Three" << QStringList{one, three} << startsThree;
+        QTest::newRow("there and back") << "playing" << QList<int>{1, -1} << "together" << false << "One" << QStringList{one, one} << QStringList{started(QStringLiteral("One"))};
+        QTest::newRow("second press during the first one's wait") << "playing" << QList<int>{1, 1} << "waiting" << false << "Three" << QStringList{one, three} << startsThree;
+        QTest::newRow("second press while the first one opens") << "playing" << QList<int>{1, 1} << "opening" << false << "Three" << QStringList{one, two, three} << startsTwo + startsThree;
+        QTest::newRow("next, then back at once") << "playing" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << QStringList();
+        QTest::newRow("next while loading, then back at once") << "loading" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << QStringList();
+        QTest::newRow("next, then back while it opens") << "playing" << QList<int>{1, 1} << "opening" << true << "Three" << QStringList{one, two} << startsTwo;
+    }
+
+    // A switch makes the chosen channel the page's at once and opens it
+    // through the page's own attempt (release, wait, open); an attempt for
+    // a channel no longer chosen ends without a player, a line or an error.
+    void switching()
+    {
+        const SwitchRow row = SwitchRow::fetch();
+        const std::shared_ptr<FakePlayerFactory> factory = row.factory();
+        FakeWait wait;
+        ConsoleCapture console;
+        auto state = std::make_unique<DesktopPlayerScreenState>();
+        int errorsShown = 0;
+        connect(state.get(), &DesktopPlayerScreenState::hasErrorChanged, this, [&] { errorsShown += state->hasError() ? 1 : 0; });
+        const QList<Channel> channels = threeChannels();
+        state->setLineup(toVariantList(channels));
+        startPage(*state, channels.first(), factory, &wait);
+        QVERIFY(state->canSwitchChannel());
+        wait.elapse();
+        const View before = row.moment == QLatin1String("loading") ? View::Loading
+                          : row.moment == QLatin1String("playing") ? View::Video
+                                                                   : View::Error;
+        QCOMPARE(state->view(), before);
+        console.clear();
+        errorsShown = 0;
+
+        for (qsizetype i = 0; i < row.presses.size(); ++i) {
+            if (i > 0 && row.between != QLatin1String("together")) {
+                QCoreApplication::sendPostedEvents(); // the attempt for the channel chosen before starts
+                if (row.between == QLatin1String("opening")) {
+                    wait.elapse();
+                    QVERIFY(factory->last()->heldOpen.isHeld());
+                }
+            }
+            if (row.presses.at(i) > 0)
+                state->nextChannel();
+            else
+                state->previousChannel();
+        }
+        // At once: the chosen channel's name, said with the loading view.
+        QCOMPARE(state->channel().name(), row.chosen);
+        QCOMPARE(state->view(), View::Loading);
+        QCOMPARE(state->statusText(), row.chosen + QStringLiteral(", Loading stream"));
+        QCOMPARE(state->controls()->player(), nullptr);
+        if (row.closedAfter)
+            state->dispose();
+
+        QCoreApplication::sendPostedEvents();
+        for (int waits = 0; wait.isWaiting(); ++waits) {
+            QCOMPARE(wait.requests.back(), 250ms);
+            QVERIFY(waits < 3);
+            wait.elapse();
+        }
+        QCOMPARE(openedAddresses(*factory), row.opened);
+        QCOMPARE(console.lines(), row.linesAfter);
+        QCOMPARE(errorsShown, 0);
+        if (!row.closedAfter) {
+            QCOMPARE(state->view(), View::Video);
+            QCOMPARE(factory->releasedCount(), int(row.opened.size()) - 1);
+            QCOMPARE(state->controls()->player(), factory->last());
+            QCOMPARE(state->statusText(), QStringLiteral("Playing"));
+            QCOMPARE(KeepAwake::holders(), 1);
+            state->dispose();
+        }
+        state.reset();
+        QCOMPARE(factory->releasedCount(), int(row.opened.size()));
+        QCOMPARE(KeepAwake::holders(), 0);
+    }
+
+    // A page opened from no list, or with a channel its list does not hold,
+    // has that channel alone: the keys and requests to switch do nothing.
+    void aChannelAloneDoesNotSwitch_data()
+    {
+        QTest::addColumn<QVariantList>("lineup");
+        QTest::newRow("no list") << QVariantList();
+        QTest::newRow("a list without the channel") << toVariantList(threeChannels());
+        QTest::newRow("the channel alone") << QVariantList{QVariant::fromValue(newsChannel(false))};
+    }
+
+    void aChannelAloneDoesNotSwitch()
+    {
+        QFETCH(QVariantList, lineup);
+        auto factory = std::make_shared<FakePlayerFactory>();
+        FakeWait wait;
+        DesktopPlayerScreenState state;
+        state.setLineup(lineup);
+        startPage(state, newsChannel(false), factory, &wait);
+        wait.elapse();
+        QVERIFY(!state.canSwitchChannel());
+        QVERIFY(!state.handleKey(Qt::Key_PageDown));
+        state.previousChannel();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(state.channel().name(), channelName);
+        QCOMPARE(state.view(), View::Video);
+        QVERIFY(!wait.isWaiting());
+        QCOMPARE(factory->players.size(), size_t(1));
+        state.dispose();
+    }
+
     void aFailedReleaseIsPrintedAndTheAttemptGoesOn()
     {
         auto factory = std::make_shared<FakePlayerFactory>();

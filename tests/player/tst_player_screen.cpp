@@ -1,6 +1,7 @@
 #include "console_capture.h"
 #include "catalogue/models/channel_model.h"
 #include "ui/player/desktop_player_screen_state.h"
+#include "ui/player/player_screen_factory.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
 #include "engine/mpv_player.h"
@@ -65,6 +66,17 @@ class PlayerScreenTest : public QObject {
     }
 
     QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
+
+    // Key presses delivered one after the other, with no event handled between them.
+    void pressTogether(Qt::Key key, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(fixture->window(), &press);
+            QCoreApplication::sendEvent(fixture->window(), &release);
+        }
+    }
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
 
     QQuickItem *open(const Channel &c) { return fixture->open(c); }
@@ -85,6 +97,8 @@ private slots:
     {
         QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
         server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
+        for (const QString name : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+            server.serveDirectory(QLatin1Char('/') + name, HlsFixture::directory());
         selfSigned.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         dead.stop();
         DesktopPlayerScreenState::setDefaultWait([this](std::chrono::milliseconds duration) { return countedWait(duration); });
@@ -136,6 +150,44 @@ private slots:
         QQuickItem *back = PlayerPageFixture::findItem(page, QStringLiteral("backButton"));
         QTest::mouseClick(fixture->window(), Qt::LeftButton, {}, back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
         QTRY_COMPARE(fixture->depth(), 1);
+        closeAndExpectNothingLeft(page);
+    }
+
+    // Page Down plays the next channel of the list the page was opened from,
+    // on the same page; two presses together open only the channel chosen last.
+    void pageDownPlaysTheNextChannelOfTheList()
+    {
+        QList<Channel> channels;
+        for (const QString name : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
+            channels << channel(name, server.url(QStringLiteral("/%1/index.m3u8").arg(name.toLower())).toString());
+        const auto requests = [&](const QString &name) {
+            return server.requestCount(QStringLiteral("/%1/index.m3u8").arg(name));
+        };
+        PlayerScreenFactory::navigate(fixture->stack(), channels.first(), toVariantList(channels));
+        QPointer<QQuickItem> page = fixture->currentPage();
+        QVERIFY(page && page->objectName() == QLatin1String("desktopPlayerScreen"));
+        DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Video, 10000);
+        QTRY_VERIFY(!fixture->isMovingPages());
+
+        QTest::keyClick(fixture->window(), Qt::Key_PageDown);
+        QCOMPARE(PlayerPageFixture::findItem(page, QStringLiteral("channelName"))->property("text").toString(), QStringLiteral("Two"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Video, 10000);
+        expectPicture(page);
+        QVERIFY(requests(QStringLiteral("two")) > 0);
+        QCOMPARE(requests(QStringLiteral("three")), 0);
+        QCOMPARE(mpv::MpvPlayer::livePlayers(), 1);
+
+        // Two presses before the page acts: past Three, round to One.
+        const int oneBefore = requests(QStringLiteral("one"));
+        pressTogether(Qt::Key_PageDown, 2);
+        QCOMPARE(state->channel().name(), QStringLiteral("One"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Video, 10000);
+        expectPicture(page);
+        QVERIFY(requests(QStringLiteral("one")) > oneBefore);
+        QCOMPARE(requests(QStringLiteral("three")), 0);
+        QCOMPARE(mpv::MpvPlayer::livePlayers(), 1);
+        QCOMPARE(fixture->depth(), 2);
         closeAndExpectNothingLeft(page);
     }
 

@@ -7,6 +7,7 @@
 #include "player_page_fixture.h"
 #include "recording_backend_factory.h"
 #include "ui/player/player_screen_state.h"
+#include "ui/shell/navigator.h"
 #include "video_pixels.h"
 
 #include <QFile>
@@ -55,6 +56,17 @@ class StandardPlayerTest : public QObject {
     HttpTestServer selfSigned{HttpTestServer::Transport::Https}; // the 16:9 stream behind a certificate no one vouches for
 
     QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
+
+    // Key presses delivered one after the other, with no event handled between them.
+    void pressTogether(Qt::Key key, int times)
+    {
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(fixture->window(), &press);
+            QCoreApplication::sendEvent(fixture->window(), &release);
+        }
+    }
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
     QString untrusted() const { return selfSigned.url(QStringLiteral("/live/index.m3u8")).toString(); }
 
@@ -84,6 +96,8 @@ private slots:
         QVERIFY2(made.isEmpty(), qPrintable(made));
         server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         server.serveDirectory(QStringLiteral("/square"), fourByThree.path());
+        for (const QString name : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
+            server.serveDirectory(QLatin1Char('/') + name, HlsFixture::directory());
         selfSigned.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         dead.stop();
         fixture = std::make_unique<StandardPlayerFixture>();
@@ -176,6 +190,47 @@ private slots:
         QCOMPARE(factory->sources[0].hint, FormatHint::Hls);
         QTRY_COMPARE_WITH_TIMEOUT(StandardPlayerFixture::stateOf(page)->view(), View::Overlay, 10000);
         expectPicture(page);
+        closeAndExpectNothingLeft(page);
+    }
+
+    // Page Down plays the next channel of the list the page was opened from,
+    // on the same page; two presses together open only the channel chosen last.
+    void pageDownPlaysTheNextChannelOfTheList()
+    {
+        QList<Channel> channels;
+        for (const QString name : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
+            channels << channel(name, server.url(QStringLiteral("/%1/index.m3u8").arg(name.toLower())).toString());
+        const auto requests = [&](const QString &name) {
+            return server.requestCount(QStringLiteral("/%1/index.m3u8").arg(name));
+        };
+        Navigator::of(fixture->stack())->push(Navigator::Page::StandardPlayer,
+                                              {{QStringLiteral("channel"), QVariant::fromValue(channels.first())},
+                                               {QStringLiteral("lineup"), toVariantList(channels)}});
+        QPointer<QQuickItem> page = fixture->currentPage();
+        QVERIFY(page && page->objectName() == QLatin1String("playerScreen"));
+        PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
+        QTRY_VERIFY(!fixture->isMovingPages());
+
+        QTest::keyClick(fixture->window(), Qt::Key_PageDown);
+        QCOMPARE(StandardPlayerFixture::findItem(page, QStringLiteral("channelName"))->property("text").toString(), QStringLiteral("Two"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
+        expectPicture(page);
+        QCOMPARE(factory->sources.size(), 2);
+        QVERIFY(requests(QStringLiteral("two")) > 0);
+        QCOMPARE(requests(QStringLiteral("three")), 0);
+        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 1);
+
+        // Two presses before the page acts: past Three, round to One.
+        pressTogether(Qt::Key_PageDown, 2);
+        QCOMPARE(state->channel().name(), QStringLiteral("One"));
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
+        expectPicture(page);
+        QCOMPARE(factory->sources.size(), 3);
+        QCOMPARE(factory->sources.last().address, channels.first().streamUrl().toString());
+        QCOMPARE(requests(QStringLiteral("three")), 0);
+        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 1);
+        QCOMPARE(fixture->depth(), 2);
         closeAndExpectNothingLeft(page);
     }
 

@@ -183,6 +183,87 @@ private slots:
         QVERIFY(settings.autoPlay);
         QVERIFY(settings.looping);
         QVERIFY(settings.isLive);
+        // The overlay's standard controls hide after 3 seconds without input.
+        PlayerScreenState state;
+        QCOMPARE(state.controls()->hideDelay(), 3000);
+    }
+
+    void switching_data()
+    {
+        SwitchRow::addColumns();
+        const QString one = lineupAddress(QStringLiteral("One"));
+        const QString two = lineupAddress(QStringLiteral("Two"));
+        const QString three = lineupAddress(QStringLiteral("Three"));
+        const QStringList none;
+
+        QTest::newRow("next while loading") << "loading" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << none;
+        QTest::newRow("next while playing") << "playing" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << none;
+        QTest::newRow("previous wraps to the last") << "playing" << QList<int>{-1} << "together" << false << "Three" << QStringList{one, three} << none;
+        QTest::newRow("next on the error view") << "error" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << none;
+        QTest::newRow("two quick presses open only the last") << "playing" << QList<int>{1, 1} << "together" << false << "Three" << QStringList{one, three} << none;
+        QTest::newRow("there and back") << "playing" << QList<int>{1, -1} << "together" << false << "One" << QStringList{one, one} << none;
+        QTest::newRow("second press while the first one opens") << "playing" << QList<int>{1, 1} << "opening" << false << "Three" << QStringList{one, two, three} << none;
+        QTest::newRow("next, then back at once") << "playing" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << none;
+        QTest::newRow("next while loading, then back at once") << "loading" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << none;
+        QTest::newRow("next, then back while it opens") << "playing" << QList<int>{1, 1} << "opening" << true << "Three" << QStringList{one, two} << none;
+    }
+
+    // A switch makes the chosen channel the page's at once and opens it
+    // through the page's own attempt (format hint, no pause); an attempt for
+    // a channel no longer chosen ends without an overlay, a line or an error.
+    void switching()
+    {
+        const SwitchRow row = SwitchRow::fetch();
+        const std::shared_ptr<FakePlayerFactory> factory = row.factory();
+        ConsoleCapture console;
+        auto state = std::make_unique<PlayerScreenState>();
+        int errorsShown = 0;
+        connect(state.get(), &PlayerScreenState::hasErrorChanged, this, [&] { errorsShown += state->hasError() ? 1 : 0; });
+        const QList<Channel> channels = threeChannels();
+        state->setLineup(toVariantList(channels));
+        startPage(*state, channels.first(), factory);
+        QVERIFY(state->canSwitchChannel());
+        const View before = row.moment == QLatin1String("loading") ? View::Loading
+                          : row.moment == QLatin1String("playing") ? View::Overlay
+                                                                   : View::Error;
+        QCOMPARE(state->view(), before);
+        console.clear();
+        errorsShown = 0;
+
+        for (qsizetype i = 0; i < row.presses.size(); ++i) {
+            if (i > 0 && row.between == QLatin1String("opening")) {
+                QCoreApplication::sendPostedEvents(); // the attempt for the channel chosen before starts
+                QVERIFY(factory->last()->heldOpen.isHeld());
+            }
+            if (row.presses.at(i) > 0)
+                state->nextChannel();
+            else
+                state->previousChannel();
+        }
+        // At once: the chosen channel's name, said with the loading view.
+        QCOMPARE(state->channel().name(), row.chosen);
+        QCOMPARE(state->view(), View::Loading);
+        QCOMPARE(state->overlayController(), nullptr);
+        QCOMPARE(state->statusText(), row.chosen + QStringLiteral(", Loading stream"));
+        if (row.closedAfter)
+            state->dispose();
+
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(openedAddresses(*factory), row.opened);
+        QCOMPARE(console.lines(), row.linesAfter);
+        QCOMPARE(errorsShown, 0);
+        if (!row.closedAfter) {
+            QCOMPARE(state->view(), View::Overlay);
+            QCOMPARE(factory->last()->source().hint, FormatHint::Hls);
+            QCOMPARE(state->overlayController()->player(), factory->last());
+            QCOMPARE(factory->releasedCount(), int(row.opened.size()) - 1);
+            QCOMPARE(KeepAwake::holders(), 1);
+            state->dispose();
+        }
+        QVERIFY(!state->overlayController());
+        state.reset();
+        QCOMPARE(factory->releasedCount(), int(row.opened.size()));
+        QCOMPARE(KeepAwake::holders(), 0);
     }
 
     // The platform player opens only web addresses; anything else fails its

@@ -2,6 +2,8 @@
 
 #include "platform/media_session/mpris_service.h"
 
+#include <utility>
+
 namespace telvora::mediasession {
 
 MediaSession::MediaSession(QObject *parent)
@@ -53,6 +55,14 @@ void MediaSession::setPlaying(bool playing)
 void MediaSession::setStopped()
 {
     setStatus(PlaybackStatus::Stopped);
+}
+
+void MediaSession::setCanSwitchChannel(bool canSwitch)
+{
+    if (std::exchange(m_canSwitchChannel, canSwitch) == canSwitch)
+        return;
+    if (m_service)
+        m_service->refresh();
 }
 
 void MediaSession::setStatus(PlaybackStatus status)

@@ -13,7 +13,7 @@ class MprisService;
 
 // The desktop's media controls for one player page: while started, the channel
 // appears in the desktop's media widget (MPRIS 2 on the session bus) and the
-// keyboard's media keys reach the page through the four request signals.
+// keyboard's media keys reach the page through the request signals.
 //
 // Each page holds its own MediaSession. Sessions on the same bus share one
 // registration; the one started last is shown and receives the requests, so a
@@ -42,12 +42,16 @@ public:
     // the first call, and after setStopped(), "Stopped".
     void setPlaying(bool playing);
     void setStopped();
+    // Whether the page has another channel to go to, either way; the desktop
+    // offers its next and previous buttons only then. Off at first.
+    void setCanSwitchChannel(bool canSwitch);
 
     bool isActive() const { return m_service != nullptr; }
     // The bus name the controls are under while started; empty otherwise.
     QString busName() const;
     MediaSessionInfo info() const { return m_info; }
     PlaybackStatus playbackStatus() const { return m_status; }
+    bool canSwitchChannel() const { return m_canSwitchChannel; }
 
 signals:
     // The desktop's requests (media keys, the media widget's buttons); only the
@@ -56,6 +60,9 @@ signals:
     void pauseRequested();
     void playPauseRequested();
     void stopRequested();
+    // The next or the previous channel, asked for by the desktop.
+    void nextRequested();
+    void previousRequested();
 
 private:
     void setStatus(PlaybackStatus status);
@@ -64,6 +71,7 @@ private:
     std::shared_ptr<MprisService> m_service;
     MediaSessionInfo m_info;
     PlaybackStatus m_status = PlaybackStatus::Stopped;
+    bool m_canSwitchChannel = false;
 };
 
 } // namespace telvora::mediasession

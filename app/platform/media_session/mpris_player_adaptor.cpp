@@ -20,6 +20,16 @@ QVariantMap MprisPlayerAdaptor::metadata() const
     return m_service->metadata();
 }
 
+bool MprisPlayerAdaptor::canGoNext() const
+{
+    return m_service->canSwitchChannel();
+}
+
+bool MprisPlayerAdaptor::canGoPrevious() const
+{
+    return m_service->canSwitchChannel();
+}
+
 void MprisPlayerAdaptor::Play()
 {
     m_service->forward(MprisService::Request::Play);
@@ -38,6 +48,19 @@ void MprisPlayerAdaptor::PlayPause()
 void MprisPlayerAdaptor::Stop()
 {
     m_service->forward(MprisService::Request::Stop);
+}
+
+// Without another channel the request does nothing, as the interface asks.
+void MprisPlayerAdaptor::Next()
+{
+    if (m_service->canSwitchChannel())
+        m_service->forward(MprisService::Request::Next);
+}
+
+void MprisPlayerAdaptor::Previous()
+{
+    if (m_service->canSwitchChannel())
+        m_service->forward(MprisService::Request::Previous);
 }
 
 } // namespace telvora::mediasession

@@ -8,9 +8,10 @@ namespace telvora::mediasession {
 
 class MprisService;
 
-// org.mpris.MediaPlayer2.Player for a live channel: it plays, pauses and stops;
-// there is no seeking, no next or previous channel, no rate or volume control.
-// The requests that do not apply are accepted and ignored, as the interface asks.
+// org.mpris.MediaPlayer2.Player for a live channel: it plays, pauses and stops,
+// and goes to the next or previous channel of the page's list when it has
+// more than one; there is no seeking, no rate or volume control. The requests
+// that do not apply are accepted and ignored, as the interface asks.
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -38,8 +39,8 @@ public:
     double volume() const { return 1.0; }
     void setVolume(double) {}
     qlonglong position() const { return 0; }
-    bool canGoNext() const { return false; }
-    bool canGoPrevious() const { return false; }
+    bool canGoNext() const;
+    bool canGoPrevious() const;
     bool canPlay() const { return true; }
     bool canPause() const { return true; }
     bool canSeek() const { return false; }
@@ -50,8 +51,8 @@ public slots:
     void Pause();
     void PlayPause();
     void Stop();
-    void Next() {}
-    void Previous() {}
+    void Next();
+    void Previous();
     void Seek(qlonglong Offset) { Q_UNUSED(Offset) }
     void SetPosition(const QDBusObjectPath &TrackId, qlonglong Position)
     {

@@ -137,6 +137,11 @@ void MprisService::refresh()
         m_metadata = mprisMetadata(m_info, trackId);
         changed.insert(QStringLiteral("Metadata"), m_metadata);
     }
+    if (shown->canSwitchChannel() != m_canSwitchChannel) {
+        m_canSwitchChannel = shown->canSwitchChannel();
+        changed.insert(QStringLiteral("CanGoNext"), m_canSwitchChannel);
+        changed.insert(QStringLiteral("CanGoPrevious"), m_canSwitchChannel);
+    }
     if (shown->playbackStatus() != m_status) {
         m_status = shown->playbackStatus();
         changed.insert(QStringLiteral("PlaybackStatus"), statusText(m_status));
@@ -167,6 +172,12 @@ void MprisService::forward(Request request)
         break;
     case Request::Stop:
         emit session->stopRequested();
+        break;
+    case Request::Next:
+        emit session->nextRequested();
+        break;
+    case Request::Previous:
+        emit session->previousRequested();
         break;
     }
 }

@@ -25,7 +25,7 @@ class MprisService : public QObject {
     Q_OBJECT
 
 public:
-    enum class Request { Play, Pause, PlayPause, Stop };
+    enum class Request { Play, Pause, PlayPause, Stop, Next, Previous };
 
     // The service on this connection, registered now if no session holds it.
     // Null, after one line on the log, when the connection is down or the bus
@@ -43,6 +43,7 @@ public:
     // What the Player interface reports and where its requests go.
     QString playbackStatus() const;
     QVariantMap metadata() const { return m_metadata; }
+    bool canSwitchChannel() const { return m_canSwitchChannel; }
     void forward(Request request);
 
 private:
@@ -59,6 +60,7 @@ private:
     MediaSessionInfo m_info;
     QVariantMap m_metadata;
     quint64 m_trackNumber = 0;
+    bool m_canSwitchChannel = false;
 };
 
 } // namespace telvora::mediasession

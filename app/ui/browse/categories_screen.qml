@@ -15,8 +15,9 @@ Item {
     }
     readonly property CategoryListModel groups: catalogue.categories
 
-    function openPlayer(channel) {
-        Navigator.push(Navigator.StandardPlayer, { channel: channel })
+    // The lineup is the category's grid, in the order shown.
+    function openPlayer(channel, lineup) {
+        Navigator.push(Navigator.StandardPlayer, { channel: channel, lineup: lineup })
     }
 
     Label {
@@ -46,7 +47,7 @@ Item {
         delegate: CategoryBlock {
             width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
             navigationScope: list
-            onChannelActivated: (channel) => page.openPlayer(channel)
+            onChannelActivated: (channel) => page.openPlayer(channel, modelData.channels)
         }
     }
 }

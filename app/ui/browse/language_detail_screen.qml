@@ -23,8 +23,9 @@ Page {
     readonly property real cardHeight: cardWidth / 1.5
 
     function close() { Navigator.pop() }
+    // The lineup is the language's grid, in the order shown.
     function openPlayer(channel) {
-        Navigator.push(Navigator.StandardPlayer, { channel: channel })
+        Navigator.push(Navigator.StandardPlayer, { channel: channel, lineup: page.channels })
     }
 
     background: Rectangle { color: page.theme.scaffoldBackground }

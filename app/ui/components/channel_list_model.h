@@ -28,6 +28,8 @@ public:
     // Replaces the rows; does nothing when the list is the very same one.
     void setChannels(const QList<Channel> &channels);
     Q_INVOKABLE telvora::Channel channelAt(int row) const;
+    // The rows as channel values, in order: a player page's lineup.
+    Q_INVOKABLE QVariantList toList() const { return toVariantList(m_channels); }
 
 signals:
     void countChanged();

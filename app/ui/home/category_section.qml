@@ -10,7 +10,8 @@ FocusScope {
     id: section
     required property string title
     required property ChannelListModel channels
-    signal channelTapped(channel channel)
+    // lineup: the row's channels, in order.
+    signal channelTapped(channel channel, var lineup)
 
     readonly property themeData theme: AppTheme.darkTheme
     property alias row: cards
@@ -77,7 +78,7 @@ FocusScope {
             id: card
             height: ListView.view.height
             focus: ListView.isCurrentItem
-            onTap: section.channelTapped(card.channel)
+            onTap: section.channelTapped(card.channel, section.channels.toList())
         }
     }
 }

@@ -15,7 +15,8 @@ Item {
     property bool covered: false
     property alias currentIndex: view.currentIndex
     property alias paging: paging
-    signal channelTapped(channel channel)
+    // lineup: the carousel's channels, in order.
+    signal channelTapped(channel channel, var lineup)
 
     readonly property real pageWidth: width * 0.9
 
@@ -79,7 +80,7 @@ Item {
                 anchors.rightMargin: 5
                 channel: page.channel
                 focus: PathView.isCurrentItem
-                onTap: carousel.channelTapped(page.channel)
+                onTap: carousel.channelTapped(page.channel, carousel.model.toList())
             }
         }
     }

@@ -11,7 +11,8 @@ FocusScope {
     objectName: "homeContent"
     required property HomeScreenState homeState
     property bool covered: false
-    signal channelTapped(channel channel)
+    // lineup: the channels of the carousel or row the card is in, in order.
+    signal channelTapped(channel channel, var lineup)
 
     Text {
         objectName: "noChannels"
@@ -43,7 +44,7 @@ FocusScope {
                 sourceComponent: HeroCarousel {
                     model: content.homeState.featured
                     covered: content.covered
-                    onChannelTapped: (channel) => content.channelTapped(channel)
+                    onChannelTapped: (channel, lineup) => content.channelTapped(channel, lineup)
                 }
             }
             Item { objectName: "carouselGap"; width: 1; height: 20 }
@@ -58,7 +59,7 @@ FocusScope {
             // A row is made at y 0 and placed after; only the first belongs there.
             cardsInView: (index === 0 || y > 0) && y + row.y < rows.contentY + rows.height
                          && y + height > rows.contentY
-            onChannelTapped: (channel) => content.channelTapped(channel)
+            onChannelTapped: (channel, lineup) => content.channelTapped(channel, lineup)
         }
     }
 }

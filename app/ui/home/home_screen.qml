@@ -25,8 +25,9 @@ Page {
         appProvider: Providers.appProvider
     }
 
-    function openPlayer(channel) {
-        PlayerScreenFactory.navigate(page, channel)
+    // The lineup is the list the channel was tapped in, in the order shown.
+    function openPlayer(channel, lineup) {
+        PlayerScreenFactory.navigate(page, channel, lineup)
     }
 
     Component.onCompleted: homeState.loadAfterFirstFrame(page)
@@ -99,7 +100,7 @@ Page {
             homeState: page.homeState
             covered: page.covered
             focus: true
-            onChannelTapped: (channel) => page.openPlayer(channel)
+            onChannelTapped: (channel, lineup) => page.openPlayer(channel, lineup)
         }
     }
     Component {

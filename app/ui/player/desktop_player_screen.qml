@@ -12,15 +12,39 @@ Page {
     objectName: "desktopPlayerScreen"
 
     required property channel channel
+    // The channels the page was opened from, in the order shown; Page Up and
+    // Page Down step through them.
+    property var lineup: []
     readonly property themeData theme: AppTheme.darkTheme
 
-    Accessible.name: page.channel.name
+    Accessible.name: screenState.channel.name
     readonly property alias screenState: screenState
 
     background: Rectangle { color: "black" }
     focus: true
-    Keys.onPressed: (event) => { event.accepted = videoView.visible && videoView.handleKey(event.key) }
+    // The page's keys (channels, back, full screen, the controls') are its
+    // state's; Tab moves through Back, the controls and Retry.
+    Keys.onPressed: (event) => { event.accepted = screenState.handleKey(event.key, event.modifiers) }
     Component.onCompleted: forceActiveFocus()
+    // Screen readers reach the next and previous channels as the page's actions.
+    Accessible.onNextPageAction: screenState.nextChannel()
+    Accessible.onPreviousPageAction: screenState.previousChannel()
+
+    // Closes the page if it is the one on top.
+    function goBack() {
+        if (page.StackView.view && page.StackView.view.currentItem === page)
+            page.StackView.view.pop()
+    }
+    // Gives the keys to the page itself, not to a button inside it. (A
+    // button that hides, with its view or its bar, gives them back to the
+    // page on its own.)
+    function takeKeys() {
+        const item = page.Window.activeFocusItem
+        if (item && item !== page)
+            item.focus = false
+        page.forceActiveFocus()
+    }
+
     // Leaving the page stack ends playback at once: when a pop starts (the
     // page is then no longer in the stack), or at the latest when the stack
     // lets go of the page, before it is destroyed.
@@ -33,6 +57,8 @@ Page {
     DesktopPlayerScreenState {
         id: screenState
         channel: page.channel
+        lineup: page.lineup
+        onBackRequested: page.goBack()
     }
 
     // The page's controls take the window full screen.
@@ -55,9 +81,9 @@ Page {
 
         PlayerTopBar {
             Layout.fillWidth: true
-            channel: page.channel
+            channel: screenState.channel
             visible: !videoView.fullScreen
-            onBackClicked: page.StackView.view.pop()
+            onBackClicked: page.goBack()
         }
 
         Item {
@@ -86,7 +112,10 @@ Page {
             PlayerErrorView {
                 anchors.centerIn: parent
                 visible: screenState.view === DesktopPlayerScreenState.Error
-                onRetryClicked: screenState.retry()
+                onRetryClicked: {
+                    screenState.retry()
+                    page.takeKeys()
+                }
             }
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTimer>
 #include <optional>
+#include <utility>
 
 namespace telvora {
 
@@ -78,6 +79,14 @@ void DesktopPlayerScreenState::attemptSucceeded(const std::shared_ptr<PlayerBack
 {
     m_isInitialized = true;
     emit isInitializedChanged();
+}
+
+void DesktopPlayerScreenState::leaveReady()
+{
+    if (!std::exchange(m_isInitialized, false))
+        return;
+    emit isInitializedChanged();
+    updateView();
 }
 
 // The surface shows the player from the moment it is made, so that libmpv can

@@ -66,6 +66,7 @@ private:
     QList<PlayerStep> playerSteps() const override;
     void attemptSucceeded(const std::shared_ptr<PlayerBackend> &player) override;
     bool isReady() const override { return m_isInitialized; }
+    void leaveReady() override;
 
     void showPlayerOutput();
 

@@ -26,11 +26,22 @@ Item {
     }
 
     Rectangle {
+        id: bar
         objectName: "controlsBar"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: 64
-        opacity: controls.logic.shown ? 1 : 0
-        visible: opacity > 0
+        // One of its buttons has the keys (Tab): it stays, as if held.
+        readonly property bool holdsKeys: {
+            for (let item = bar.Window.activeFocusItem; item; item = item.parent) {
+                if (item === bar)
+                    return true
+            }
+            return false
+        }
+        onHoldsKeysChanged: controls.logic.userActed()
+        opacity: controls.logic.shown || bar.holdsKeys ? 1 : 0
+        // In the tab order as soon as it starts to show.
+        visible: opacity > 0 || controls.logic.shown
         Behavior on opacity { NumberAnimation { duration: 200 } }
         gradient: Gradient {
             GradientStop { position: 0.0; color: "transparent" }
@@ -46,7 +57,9 @@ Item {
             ToolButton {
                 objectName: "playPauseButton"
                 Accessible.onPressAction: clicked()
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 Accessible.name: controls.paused ? "Play" : "Pause"
                 contentItem: MaterialIcon { name: controls.paused ? "play_arrow" : "pause"; size: 28 }
                 onClicked: controls.logic.togglePause()
@@ -54,7 +67,9 @@ Item {
             ToolButton {
                 objectName: "muteButton"
                 Accessible.onPressAction: clicked()
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 Accessible.name: controls.muted ? "Unmute" : "Mute"
                 contentItem: MaterialIcon { name: controls.muted ? "volume_off" : "volume_up"; size: 24 }
                 onClicked: controls.logic.toggleMute()
@@ -62,7 +77,7 @@ Item {
             Slider {
                 objectName: "volumeSlider"
                 Accessible.name: "Volume"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 Layout.preferredWidth: 120
                 from: 0
                 to: 100
@@ -73,7 +88,9 @@ Item {
             ToolButton {
                 objectName: "fullScreenButton"
                 Accessible.onPressAction: clicked()
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 Accessible.name: controls.logic.fullScreen ? "Exit full screen" : "Full screen"
                 contentItem: MaterialIcon { name: controls.logic.fullScreen ? "fullscreen_exit" : "fullscreen"; size: 28 }
                 onClicked: controls.logic.toggleFullScreen()

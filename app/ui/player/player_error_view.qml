@@ -45,7 +45,9 @@ Item {
             Accessible.onPressAction: clicked()
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 8
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             Accessible.name: "Retry"
             leftPadding: 20
             rightPadding: 20
@@ -56,6 +58,9 @@ Item {
                 objectName: "retryButtonBackground"
                 implicitHeight: 40
                 radius: view.theme.raisedButtonRadius
+                // Where the keys are (Tab).
+                border.width: retry.visualFocus ? 2 : 0
+                border.color: "white"
                 color: retry.down ? Qt.darker(view.theme.raisedButtonBackground, 1.2)
                      : retry.hovered ? Qt.lighter(view.theme.raisedButtonBackground, 1.1)
                      : view.theme.raisedButtonBackground

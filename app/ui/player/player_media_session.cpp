@@ -24,6 +24,8 @@ PlayerMediaSession::PlayerMediaSession(QObject *parent) : QObject(parent)
     connect(&m_session, &MediaSession::playRequested, this, [this] { setPaused(false); });
     connect(&m_session, &MediaSession::pauseRequested, this, [this] { setPaused(true); });
     connect(&m_session, &MediaSession::stopRequested, this, [this] { setPaused(true); });
+    connect(&m_session, &MediaSession::nextRequested, this, &PlayerMediaSession::nextRequested);
+    connect(&m_session, &MediaSession::previousRequested, this, &PlayerMediaSession::previousRequested);
     connect(&m_session, &MediaSession::playPauseRequested, this, [this] {
         if (m_player)
             setPaused(!m_player->isPaused());

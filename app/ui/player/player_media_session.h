@@ -15,15 +15,18 @@ namespace telvora {
 // open its channel shows in the desktop's media widget; once a player plays,
 // the widget follows its pause state and the media keys pause and resume it.
 // A live stream cannot be stopped and later resumed where it was, so Stop
-// pauses. Without a session bus the page plays as before.
+// pauses. The desktop's next and previous requests are passed on to the page.
+// Without a session bus the page plays as before.
 class PlayerMediaSession : public QObject {
     Q_OBJECT
 public:
     explicit PlayerMediaSession(QObject *parent = nullptr);
     ~PlayerMediaSession() override;
 
-    // Shows the channel, not yet playing.
+    // Shows the channel, not yet playing; again while started, shows another.
     void start(const Channel &channel);
+    // Whether the page has other channels to go to: the desktop offers next and previous.
+    void setCanSwitchChannel(bool canSwitch) { m_session.setCanSwitchChannel(canSwitch); }
     // The player now playing the channel; null when none does (loading again,
     // or failed).
     void follow(const std::shared_ptr<PlayerBackend> &player);
@@ -37,6 +40,9 @@ public:
 signals:
     // The player followed, or its pause state, changed.
     void stateChanged();
+    // The desktop asks for the next or the previous channel.
+    void nextRequested();
+    void previousRequested();
 
 private:
     void showState();

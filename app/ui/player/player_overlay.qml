@@ -22,11 +22,6 @@ Item {
     readonly property bool failed: overlay.controller.errorMessage !== ""
     readonly property alias frame: frame
 
-    // Space, F and Escape; true when the key was used.
-    function handleKey(key) {
-        return overlay.controls.handleKey(key)
-    }
-
     Rectangle {
         anchors.fill: parent
         color: "black"
@@ -81,11 +76,22 @@ Item {
         }
 
         Rectangle {
+            id: bar
             objectName: "overlayControls"
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
             height: 56
-            opacity: overlay.controls.shown && !overlay.failed ? 1 : 0
-            visible: opacity > 0
+            // One of its buttons has the keys (Tab): it stays, as if held.
+            readonly property bool holdsKeys: {
+                for (let item = bar.Window.activeFocusItem; item; item = item.parent) {
+                    if (item === bar)
+                        return true
+                }
+                return false
+            }
+            onHoldsKeysChanged: overlay.controls.userActed()
+            opacity: (overlay.controls.shown || bar.holdsKeys) && !overlay.failed ? 1 : 0
+            // In the tab order as soon as it starts to show.
+            visible: opacity > 0 || (overlay.controls.shown && !overlay.failed)
             Behavior on opacity { NumberAnimation { duration: 200 } }
             gradient: Gradient {
                 GradientStop { position: 0.0; color: "transparent" }
@@ -101,7 +107,9 @@ Item {
                 ToolButton {
                     objectName: "playPauseButton"
                     Accessible.onPressAction: clicked()
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     Accessible.name: overlay.controls.paused ? "Play" : "Pause"
                     contentItem: MaterialIcon { name: overlay.controls.paused ? "play_arrow" : "pause"; size: 28 }
                     onClicked: overlay.controls.togglePause()
@@ -109,7 +117,9 @@ Item {
                 ToolButton {
                     objectName: "muteButton"
                     Accessible.onPressAction: clicked()
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     Accessible.name: overlay.controls.muted ? "Unmute" : "Mute"
                     contentItem: MaterialIcon { name: overlay.controls.muted ? "volume_off" : "volume_up"; size: 24 }
                     onClicked: overlay.controls.toggleMute()
@@ -128,7 +138,9 @@ Item {
                     id: optionsButton
                     objectName: "optionsButton"
                     Accessible.onPressAction: clicked()
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     Accessible.name: "Options"
                     contentItem: MaterialIcon { name: "more_vert"; size: 24 }
                     onClicked: optionsMenu.open()
@@ -154,7 +166,9 @@ Item {
                 ToolButton {
                     objectName: "fullScreenButton"
                     Accessible.onPressAction: clicked()
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
                     Accessible.name: overlay.controls.fullScreen ? "Exit full screen" : "Full screen"
                     contentItem: MaterialIcon { name: overlay.controls.fullScreen ? "fullscreen_exit" : "fullscreen"; size: 28 }
                     onClicked: overlay.controls.toggleFullScreen()

@@ -22,6 +22,8 @@ PlayerPageState::PlayerPageState(PlayerEngine engine, ConsoleTexts texts, QObjec
 {
     connect(this, &PlayerPageState::viewChanged, this, &PlayerPageState::statusTextChanged);
     connect(&m_mediaSession, &PlayerMediaSession::stateChanged, this, &PlayerPageState::statusTextChanged);
+    connect(&m_mediaSession, &PlayerMediaSession::nextRequested, this, &PlayerPageState::nextChannel);
+    connect(&m_mediaSession, &PlayerMediaSession::previousRequested, this, &PlayerPageState::previousChannel);
 }
 
 PlayerPageState::~PlayerPageState() = default;
@@ -32,9 +34,20 @@ void PlayerPageState::init()
         return;
     m_started = true;
     m_mounted = true;
+    m_lineup = ChannelLineup::fromVariantList(m_lineupEntries, m_channel);
+    m_lineupEntries.clear();
+    if (m_lineup.canStep())
+        emit canSwitchChannelChanged();
     KeepAwake::enable();
     m_mediaSession.start(m_channel);
+    m_mediaSession.setCanSwitchChannel(m_lineup.canStep());
     startAttempt();
+}
+
+void PlayerPageState::setChannel(const Channel &channel)
+{
+    m_channel = channel;
+    emit channelChanged();
 }
 
 void PlayerPageState::dispose()
@@ -59,6 +72,67 @@ void PlayerPageState::retry()
     startAttempt();
 }
 
+void PlayerPageState::switchChannel(int direction)
+{
+    if (!m_mounted || !m_lineup.canStep())
+        return;
+    setChannel(m_lineup.step(direction));
+    m_mediaSession.start(m_channel);
+    // The attempt under way no longer counts from here.
+    ++m_attempt;
+    setHasError(false);
+    leaveReady();
+    updateView();
+    emit statusTextChanged();
+    if (std::exchange(m_switchQueued, true))
+        return;
+    QMetaObject::invokeMethod(this, [this] {
+        m_switchQueued = false;
+        if (m_mounted)
+            startAttempt();
+    }, Qt::QueuedConnection);
+}
+
+bool PlayerPageState::handleKey(int key, int modifiers)
+{
+    switch (key) {
+    case Qt::Key_PageDown:
+    case Qt::Key_ChannelUp:
+        nextChannel();
+        return m_lineup.canStep();
+    case Qt::Key_PageUp:
+    case Qt::Key_ChannelDown:
+        previousChannel();
+        return m_lineup.canStep();
+    case Qt::Key_Backspace:
+    case Qt::Key_Back:
+        emit backRequested();
+        return true;
+    case Qt::Key_Left:
+        if ((modifiers & Qt::KeyboardModifierMask & ~Qt::KeypadModifier) != Qt::AltModifier)
+            return false;
+        emit backRequested();
+        return true;
+    default:
+        break;
+    }
+    if (phase() == PlayerPhase::Ready) {
+        if (m_controls.handleKey(key))
+            return true;
+        // Tab shows the controls, so that it can move into them.
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            m_controls.userActed();
+    }
+    if (key != Qt::Key_Escape)
+        return false;
+    // Full screen outlives a switch to a channel that is still loading.
+    if (m_controls.isFullScreen())
+        m_controls.leaveFullScreen();
+    else
+        emit backRequested();
+    return true;
+}
+
 PlayerPhase PlayerPageState::phase() const
 {
     if (m_hasError)
@@ -68,7 +142,11 @@ PlayerPhase PlayerPageState::phase() const
 
 QString PlayerPageState::statusText() const
 {
-    return spokenPlayerStatus(phase(), m_mediaSession.isPaused());
+    const QString status = spokenPlayerStatus(phase(), m_mediaSession.isPaused());
+    // While a channel loads, its name is said with it: a switch is heard.
+    if (phase() == PlayerPhase::Loading)
+        return m_channel.name().toString() + QStringLiteral(", ") + status;
+    return status;
 }
 
 void PlayerPageState::print(const QString &line)
@@ -128,6 +206,9 @@ QCoro::Task<> PlayerPageState::attempt(bool useFallback)
         error = QString::fromUtf8(e.what());
     }
 
+    // An attempt for a channel no longer chosen ends without a word.
+    if (ticket.isSuperseded())
+        co_return;
     print(texts.failure + error);
     if (!ticket.isCurrent())
         co_return;

@@ -11,14 +11,38 @@ Page {
     objectName: "playerScreen"
 
     required property channel channel
+    // The channels the page was opened from, in the order shown; Page Up and
+    // Page Down step through them.
+    property var lineup: []
     readonly property alias screenState: screenState
 
-    Accessible.name: page.channel.name
+    Accessible.name: screenState.channel.name
 
     background: Rectangle { color: "black" }
     focus: true
-    Keys.onPressed: (event) => { event.accepted = overlayLoader.item !== null && overlayLoader.item.handleKey(event.key) }
+    // The page's keys (channels, back, full screen, the controls') are its
+    // state's; Tab moves through Back, the controls and Retry.
+    Keys.onPressed: (event) => { event.accepted = screenState.handleKey(event.key, event.modifiers) }
     Component.onCompleted: forceActiveFocus()
+    // Screen readers reach the next and previous channels as the page's actions.
+    Accessible.onNextPageAction: screenState.nextChannel()
+    Accessible.onPreviousPageAction: screenState.previousChannel()
+
+    // Closes the page if it is the one on top.
+    function goBack() {
+        if (page.StackView.view && page.StackView.view.currentItem === page)
+            page.StackView.view.pop()
+    }
+    // Gives the keys to the page itself, not to a button inside it. (A
+    // button that hides, with its view or its bar, gives them back to the
+    // page on its own.)
+    function takeKeys() {
+        const item = page.Window.activeFocusItem
+        if (item && item !== page)
+            item.focus = false
+        page.forceActiveFocus()
+    }
+
     // Leaving the page stack ends playback at once: when a pop starts (the
     // page is then no longer in the stack), or at the latest when the stack
     // lets go of the page, before it is destroyed.
@@ -31,6 +55,8 @@ Page {
     PlayerScreenState {
         id: screenState
         channel: page.channel
+        lineup: page.lineup
+        onBackRequested: page.goBack()
     }
 
     // The page's controls take the window full screen.
@@ -53,9 +79,9 @@ Page {
 
         PlayerTopBar {
             Layout.fillWidth: true
-            channel: page.channel
+            channel: screenState.channel
             visible: !screenState.controls.fullScreen
-            onBackClicked: page.StackView.view.pop()
+            onBackClicked: page.goBack()
         }
 
         Item {
@@ -81,7 +107,10 @@ Page {
             PlayerErrorView {
                 anchors.centerIn: parent
                 visible: screenState.view === PlayerScreenState.Error
-                onRetryClicked: screenState.retry()
+                onRetryClicked: {
+                    screenState.retry()
+                    page.takeKeys()
+                }
             }
         }
     }

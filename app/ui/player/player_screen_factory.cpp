@@ -6,19 +6,22 @@
 
 namespace telvora {
 
-PlayerScreenFactory::Screen PlayerScreenFactory::create(const Channel &channel)
+PlayerScreenFactory::Screen PlayerScreenFactory::create(const Channel &channel, const QVariantList &lineup)
 {
-    return {Navigator::Page::DesktopPlayer, {{QStringLiteral("channel"), QVariant::fromValue(channel)}}};
+    QVariantMap properties{{QStringLiteral("channel"), QVariant::fromValue(channel)}};
+    if (!lineup.isEmpty())
+        properties.insert(QStringLiteral("lineup"), lineup);
+    return {Navigator::Page::DesktopPlayer, properties};
 }
 
-void PlayerScreenFactory::navigate(QObject *context, const Channel &channel)
+void PlayerScreenFactory::navigate(QObject *context, const Channel &channel, const QVariantList &lineup)
 {
     Navigator *navigator = Navigator::of(context);
     if (!navigator) {
         qCWarning(lcUi).noquote() << QStringLiteral("No navigator to open the player in: the context belongs to no QML engine");
         return;
     }
-    const Screen screen = create(channel);
+    const Screen screen = create(channel, lineup);
     navigator->push(screen.page, screen.properties);
 }
 

@@ -16,7 +16,8 @@ class PlayerScreenFactory : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 public:
-    // A player page description: which page to open and what it is made with.
+    // A player page description: which page to open and what it is made with:
+    // the channel, and the list it was chosen from when there is one.
     // The page stack makes the page (and with it its state and player) once.
     struct Screen {
         Navigator::Page page;
@@ -25,13 +26,15 @@ public:
 
     using QObject::QObject;
 
-    // The engine player page for the channel.
-    static Screen create(const Channel &channel);
+    // The engine player page for the channel; the lineup (channel values in
+    // the order the viewer saw them) is where its next and previous channels
+    // come from.
+    static Screen create(const Channel &channel, const QVariantList &lineup = {});
 
     // Asks the navigator of the context's QML engine (the context being an
     // item of the calling page) to push the player page for the channel, and
     // returns at once: the page plays, or shows its error, on its own.
-    Q_INVOKABLE static void navigate(QObject *context, const telvora::Channel &channel);
+    Q_INVOKABLE static void navigate(QObject *context, const telvora::Channel &channel, const QVariantList &lineup = {});
 };
 
 } // namespace telvora

@@ -66,7 +66,7 @@ void PlayerScreenState::attemptSucceeded(const std::shared_ptr<PlayerBackend> &p
     controls()->userActed();
 }
 
-void PlayerScreenState::closed()
+void PlayerScreenState::leaveReady()
 {
     // The view lets go of the controller before it ends.
     if (std::unique_ptr<PlayerOverlayController> controller = std::move(m_overlayController)) {

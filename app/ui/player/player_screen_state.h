@@ -54,7 +54,8 @@ private:
     // The controller exists only for a player whose initialisation completed.
     bool isReady() const override { return m_overlayController != nullptr; }
     // Lets go of the overlay controller.
-    void closed() override;
+    void leaveReady() override;
+    void closed() override { leaveReady(); }
 
     std::unique_ptr<PlayerOverlayController> m_overlayController;
 };

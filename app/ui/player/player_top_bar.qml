@@ -23,7 +23,9 @@ Rectangle {
         ToolButton {
             objectName: "backButton"
             Accessible.onPressAction: clicked()
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             Accessible.name: "Back"
             contentItem: MaterialIcon { name: "arrow_back"; size: 24; color: "white" }
             onClicked: bar.backClicked()

@@ -15,11 +15,6 @@ Item {
     readonly property alias controls: controls
     readonly property bool fullScreen: view.logic.fullScreen
 
-    // Space, F and Escape while the controls are on; true when the key was used.
-    function handleKey(key) {
-        return view.controlsEnabled && view.logic.handleKey(key)
-    }
-
     Rectangle {
         anchors.fill: parent
         color: "black"

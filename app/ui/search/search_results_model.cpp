@@ -106,4 +106,14 @@ bool SearchResultsModel::isRow(int index) const
     return index >= 0 && index < int(m_entries.size()) && m_entries[index].kind == EntryKind::Row;
 }
 
+QVariantList SearchResultsModel::rowChannels() const
+{
+    QVariantList channels;
+    for (const Entry &entry : m_entries) {
+        if (entry.kind == EntryKind::Row)
+            channels.append(QVariant::fromValue(m_catalogue->channel(entry.value)));
+    }
+    return channels;
+}
+
 } // namespace telvora

@@ -36,6 +36,8 @@ public:
     Q_INVOKABLE int nextRow(int from, int step) const;
     Q_INVOKABLE telvora::Channel channelAt(int index) const;
     Q_INVOKABLE bool isRow(int index) const;
+    // The channels of the rows, in the order shown (channel values): a player page's lineup.
+    Q_INVOKABLE QVariantList rowChannels() const;
 
 private:
     // value: the match count, a category id or a channel index, by kind.

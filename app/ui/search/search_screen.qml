@@ -17,10 +17,12 @@ Page {
     property alias delegate: search
 
     function close() { Navigator.pop() }
-    // The search closes first, so the player opens on the page that opened the search.
+    // The search closes first, so the player opens on the page that opened the
+    // search; the results, in the order shown, are the player's lineup.
     function openResult(channel) {
+        const lineup = search.results.rowChannels()
         Navigator.pop()
-        PlayerScreenFactory.navigate(page, channel)
+        PlayerScreenFactory.navigate(page, channel, lineup)
     }
 
     ChannelSearchDelegate {
