@@ -1,7 +1,6 @@
 #include "fake_player_backend.h"
 #include "page_policy_cases.h"
 #include "player_page_fixture.h"
-#include "standard_player_fixture.h"
 
 #include "ui/player/desktop_player_screen_state.h"
 #include "ui/player/player_page_state.h"

@@ -159,7 +159,7 @@ private slots:
     {
         QList<Channel> channels;
         for (const QString name : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
-            channels << channel(name, server.url(QStringLiteral("/%1/index.m3u8").arg(name.toLower())).toString());
+            channels << newsChannel(name, server.url(QStringLiteral("/%1/index.m3u8").arg(name.toLower())).toString());
         const auto requests = [&](const QString &name) {
             return server.requestCount(QStringLiteral("/%1/index.m3u8").arg(name));
         };
