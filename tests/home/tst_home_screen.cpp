@@ -92,6 +92,39 @@ private slots:
         QCOMPARE(w.playlistRequests(), 1);
     }
 
+    // In a low window the placeholder scrolls: dragging it up brings the fifth
+    // block wholly into view.
+    void placeholderScrollsToItsLastBlock()
+    {
+        HomeWindow w;
+        w.servePlaylist(newsMusicNews, 5000); // loading for the whole test
+        QVERIFY(w.show());
+        w.stack()->setHeight(360); // a low window: room for less than two blocks
+        QTRY_VERIFY(w.find("loadingBlocks"));
+        QPointer<QQuickItem> list = w.find("loadingBlocks");
+        // The lowest block made so far, and whether it is the fifth and wholly in view.
+        const auto lastBlockInView = [&] {
+            const QList<QQuickItem *> blocks = findItems(list, QStringLiteral("loadingBlock"));
+            if (blocks.size() < 5)
+                return false;
+            QQuickItem *lowest = *std::max_element(blocks.begin(), blocks.end(),
+                                                   [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            const QRectF drawn = lowest->mapRectToItem(list, QRectF(0, 0, lowest->width(), lowest->height()));
+            return drawn.top() >= 0 && drawn.bottom() <= list->height();
+        };
+        QTRY_VERIFY(list && list->height() > 0 && list->height() < 2 * 150);
+        QVERIFY(!lastBlockInView());
+        for (int drag = 0; drag < 4 && !lastBlockInView(); ++drag) {
+            const QPoint from = list->mapToScene(QPointF(list->width() / 2, list->height() - 10)).toPoint();
+            QTest::mousePress(w.window.get(), Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 10; ++step)
+                QTest::mouseMove(w.window.get(), from - QPoint(0, step * 20));
+            QTest::mouseRelease(w.window.get(), Qt::LeftButton, {}, from - QPoint(0, 200));
+            m_clock->advanceBy(2000); // a flick settles, an overshoot returns
+        }
+        QVERIFY(lastBlockInView());
+    }
+
     void loadingAndErrorBodiesOnEveryTab_data()
     {
         QTest::addColumn<int>("tab");
