@@ -71,7 +71,7 @@ private slots:
 
         // A press near the bottom-left corner: the ripple reaches the logo
         // area's lower left before its upper right.
-        QVERIFY(ink::rippleSpreadsFrom(window, at(20, 150), at(20, 100), at(124, 16)));
+        QVERIFY(ink::rippleSpreadsFrom(window, at(20, 150), at(20, 100), at(124, 16), at(20, 150)));
         QTRY_VERIFY_WITH_TIMEOUT(steady() == hovered, 5000);
 
         // Held until the ripple has covered the card: every edge lit above the

@@ -23,8 +23,10 @@ inline int grey(const QImage &frame, QPoint at)
 // plain surface, further away) while the press is held, as a wave spreading
 // from the press point draws it and a flat highlight never does. A busy machine
 // may draw no frame while the wave is halfway, so the press is tried a few
-// times. The press is released at the end.
-inline bool rippleSpreadsFrom(QQuickWindow *window, QPoint press, QPoint near, QPoint far)
+// times. Each press is released at `releaseAt` (off the item, for an item
+// whose click would take the page away), and the pointer then rests on the
+// press point again.
+inline bool rippleSpreadsFrom(QQuickWindow *window, QPoint press, QPoint near, QPoint far, QPoint releaseAt)
 {
     for (int attempt = 0; attempt < 4; ++attempt) {
         QTest::mousePress(window, Qt::LeftButton, {}, press);
@@ -36,7 +38,8 @@ inline bool rippleSpreadsFrom(QQuickWindow *window, QPoint press, QPoint near, Q
             const QImage frame = window->grabWindow();
             spread = grey(frame, near) > grey(frame, far) + 8;
         }
-        QTest::mouseRelease(window, Qt::LeftButton, {}, press);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, releaseAt);
+        QTest::mouseMove(window, press);
         if (spread)
             return true;
         QTest::qWait(500); // the wave fades before the next try
