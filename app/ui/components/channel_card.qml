@@ -86,8 +86,11 @@ AbstractButton {
                 highlightColor: "#616161"
                 visible: opacity > 0
                 opacity: card.logoState === "placeholder" ? 1 : 0
+                // Fades out when the logo arrives. (An enabled flag that turned
+                // on with the arrival would come too late: the opacity changes
+                // first.) A failed logo gives way to the icon at once.
                 Behavior on opacity {
-                    enabled: card.logoState === "logo"
+                    enabled: card.logoState !== "icon"
                     NumberAnimation { duration: 1000; easing.type: Easing.OutQuad }
                 }
             }
@@ -105,7 +108,6 @@ AbstractButton {
                 mipmap: false
                 opacity: card.logoState === "logo" ? 1 : 0
                 Behavior on opacity {
-                    enabled: card.logoState === "logo"
                     NumberAnimation { duration: 500; easing.type: Easing.InQuad }
                 }
             }
