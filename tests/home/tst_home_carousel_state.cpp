@@ -95,31 +95,6 @@ private slots:
         clock.advanceBy(20000);
         QCOMPARE(advances.count(), 0);
     }
-
-    void wrapsBothWays_data()
-    {
-        QTest::addColumn<int>("index");
-        QTest::addColumn<int>("expected");
-        QTest::newRow("past the end") << 10 << 0;
-        QTest::newRow("before the start") << -1 << 9;
-        QTest::newRow("far back") << -21 << 9;
-        QTest::newRow("inside") << 4 << 4;
-    }
-    void wrapsBothWays()
-    {
-        QFETCH(int, index);
-        QFETCH(int, expected);
-        QCOMPARE(CarouselState::wrapped(index, 10), expected);
-    }
-
-    void curveIsFastOutSlowIn()
-    {
-        const QEasingCurve curve = CarouselState::fastOutSlowIn();
-        // cubic-bezier(0.4, 0, 0.2, 1): three quarters of the way at half time, then a long settle.
-        QVERIFY(qAbs(curve.valueForProgress(0.5) - 0.776) < 0.01);
-        QVERIFY(qAbs(curve.valueForProgress(0.75) - 0.959) < 0.01);
-        QCOMPARE(curve.valueForProgress(1.0), 1.0);
-    }
 };
 
 QTEST_MAIN(CarouselStateTest)

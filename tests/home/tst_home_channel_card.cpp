@@ -1,5 +1,6 @@
 #include "catalogue/models/channel_model.h"
 #include "console_capture.h"
+#include "driven_animation_clock.h"
 #include "find_item.h"
 #include "http_test_server.h"
 #include "platform/image_cache/logo_cache.h"
@@ -85,6 +86,9 @@ class ChannelCardTest : public QObject {
     }
 
 private slots:
+    // The basic render loop, so that a driven animation clock drives every animation.
+    void initTestCase() { qputenv("QSG_RENDER_LOOP", "basic"); }
+
     void init()
     {
         m_cacheDir = std::make_unique<QTemporaryDir>();
@@ -128,6 +132,41 @@ private slots:
             QCOMPARE(s.cache->activeDownloads() + s.cache->queuedDownloads(), 0);
         // The card says nothing about a missing logo.
         QVERIFY2(console.lines().filter(QStringLiteral("could not be loaded")).isEmpty(), qPrintable(console.lines().join('\n')));
+    }
+
+    // When the logo arrives it is shown, the whole picture fitted into the
+    // area; it fades in over 0.5 s, slow at first (ease-in), while the
+    // placeholder fades out over 1 s, quick at first (ease-out), then goes.
+    void logoFadesInAsThePlaceholderFadesOut()
+    {
+        DrivenAnimationClock clock;
+        Shown s = show(channelWithLogo(m_server->url(QStringLiteral("/logo.png")).toString()));
+        QVERIFY(s.card);
+        QQuickItem *logo = findItem(s.card, "logoImage");
+        QQuickItem *placeholder = findItem(s.card, "logoPlaceholder");
+        QTRY_COMPARE_WITH_TIMEOUT(s.card->property("logoState").toString(), QStringLiteral("logo"), 20000);
+        const auto opacities = [&] { return QStringLiteral("logo %1, placeholder %2").arg(logo->opacity()).arg(placeholder->opacity()); };
+
+        clock.advanceBy(250); // half the logo's fade, a quarter of the placeholder's
+        QVERIFY2(logo->opacity() > 0.05 && logo->opacity() < 0.5, qPrintable(opacities()));
+        QVERIFY2(placeholder->opacity() > 0.5 && placeholder->opacity() < 0.95, qPrintable(opacities()));
+        clock.advanceBy(250 + 16);
+        QVERIFY2(logo->opacity() == 1.0, qPrintable(opacities()));
+        QVERIFY2(placeholder->opacity() > 0.05 && placeholder->opacity() < 0.5, qPrintable(opacities())); // half time
+        clock.advanceBy(400);
+        QVERIFY2(placeholder->opacity() > 0 && placeholder->isVisible(), qPrintable(opacities()));
+        clock.advanceBy(100 + 16);
+        QVERIFY2(placeholder->opacity() == 0.0 && !placeholder->isVisible(), qPrintable(opacities()));
+
+        // The picture itself: a 64 by 32 logo fitted into the area, centred.
+        QVERIFY(logo->isVisible());
+        QCOMPARE(logo->property("status").toInt(), 1); // Image.Ready
+        const qreal paintedWidth = logo->property("paintedWidth").toReal();
+        const qreal paintedHeight = logo->property("paintedHeight").toReal();
+        QQuickItem *area = findItem(s.card, "logoArea");
+        QVERIFY2(paintedWidth > 0 && qAbs(paintedWidth - 2 * paintedHeight) <= 1 && paintedWidth <= area->width()
+                     && paintedHeight <= area->height(),
+                 qPrintable(QStringLiteral("%1 by %2 in %3 by %4").arg(paintedWidth).arg(paintedHeight).arg(area->width()).arg(area->height())));
     }
 
     void cachedLogoShowsWithoutARequest()

@@ -1,3 +1,4 @@
+#include "cubic_bezier.h"
 #include "driven_animation_clock.h"
 #include "find_item.h"
 #include "home_window.h"
@@ -89,6 +90,39 @@ private slots:
         w.window->update();
         QTest::qWait(50);
         QCOMPARE(w.playlistRequests(), 1);
+    }
+
+    // In a low window the placeholder scrolls: dragging it up brings the fifth
+    // block wholly into view.
+    void placeholderScrollsToItsLastBlock()
+    {
+        HomeWindow w;
+        w.servePlaylist(newsMusicNews, 5000); // loading for the whole test
+        QVERIFY(w.show());
+        w.stack()->setHeight(360); // a low window: room for less than two blocks
+        QTRY_VERIFY(w.find("loadingBlocks"));
+        QPointer<QQuickItem> list = w.find("loadingBlocks");
+        // The lowest block made so far, and whether it is the fifth and wholly in view.
+        const auto lastBlockInView = [&] {
+            const QList<QQuickItem *> blocks = findItems(list, QStringLiteral("loadingBlock"));
+            if (blocks.size() < 5)
+                return false;
+            QQuickItem *lowest = *std::max_element(blocks.begin(), blocks.end(),
+                                                   [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+            const QRectF drawn = lowest->mapRectToItem(list, QRectF(0, 0, lowest->width(), lowest->height()));
+            return drawn.top() >= 0 && drawn.bottom() <= list->height();
+        };
+        QTRY_VERIFY(list && list->height() > 0 && list->height() < 2 * 150);
+        QVERIFY(!lastBlockInView());
+        for (int drag = 0; drag < 4 && !lastBlockInView(); ++drag) {
+            const QPoint from = list->mapToScene(QPointF(list->width() / 2, list->height() - 10)).toPoint();
+            QTest::mousePress(w.window.get(), Qt::LeftButton, {}, from);
+            for (int step = 1; step <= 10; ++step)
+                QTest::mouseMove(w.window.get(), from - QPoint(0, step * 20));
+            QTest::mouseRelease(w.window.get(), Qt::LeftButton, {}, from - QPoint(0, 200));
+            m_clock->advanceBy(2000); // a flick settles, an overshoot returns
+        }
+        QVERIFY(lastBlockInView());
     }
 
     void loadingAndErrorBodiesOnEveryTab_data()
@@ -235,6 +269,72 @@ private slots:
         QCOMPARE(view->property("currentIndex").toInt(), count - 1);
     }
 
+    // Each page is 0.9 of the carousel's width. The centre page shows at full
+    // size; a page one place beside it is 0.3 smaller, and the inner edges of
+    // both neighbours show.
+    void carouselPagesAndTheCentreEnlargement()
+    {
+        HomeWindow w;
+        w.servePlaylist(newsMusicNews);
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("carouselView"), 10000);
+        QQuickItem *carousel = w.find("heroCarousel");
+        const int count = w.find("carouselView")->property("count").toInt();
+        const qreal width = carousel->width();
+        QVERIFY(width > 0);
+        // Where a channel's page lies on the carousel, its scale applied.
+        const auto drawnAt = [&](int index) {
+            QQuickItem *page = w.find(QStringLiteral("slide_%1").arg(index))->parentItem();
+            return page->mapRectToItem(carousel, QRectF(0, 0, page->width(), page->height()));
+        };
+        const auto near = [](qreal a, qreal b) { return qAbs(a - b) < 0.5; };
+
+        QVERIFY(near(w.find("slide_0")->parentItem()->width(), 0.9 * width));
+        const QRectF centre = drawnAt(0);
+        QVERIFY2(near(centre.width(), 0.9 * width) && near(centre.height(), 220) && near(centre.center().x(), width / 2),
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(centre.x()).arg(centre.width()).arg(centre.height())));
+        for (const int side : {1, count - 1}) {
+            const QRectF beside = drawnAt(side);
+            QVERIFY2(near(beside.height(), 0.7 * 220) && near(beside.width(), 0.7 * 0.9 * width),
+                     qPrintable(QStringLiteral("page %1: %2 by %3").arg(side).arg(beside.width()).arg(beside.height())));
+            const bool edgeShows = side == 1 ? beside.left() < width - 10 : beside.right() > 10;
+            QVERIFY2(edgeShows, qPrintable(QStringLiteral("page %1 from %2 to %3").arg(side).arg(beside.left()).arg(beside.right())));
+        }
+    }
+
+    // The automatic move, frame by frame: it starts when the interval ends and
+    // follows cubic-bezier(0.4, 0, 0.2, 1) over 800 ms.
+    void carouselMovesOnTheFastOutSlowInCurve()
+    {
+        HomeWindow w;
+        w.servePlaylist(newsMusicNews);
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("carouselView"), 10000);
+        QQuickItem *view = w.find("carouselView");
+        const int count = view->property("count").toInt();
+        // How far the move has come: the offset runs down from count to count - 1.
+        const auto progress = [&] {
+            const qreal offset = view->property("offset").toReal();
+            return offset == 0 ? 0.0 : count - offset;
+        };
+        m_clock->advanceBy(4900);
+        QCOMPARE(progress(), 0.0);
+        int frame = 4900;
+        while (progress() == 0 && frame < 5100) {
+            m_clock->advanceBy(16);
+            frame += 16;
+        }
+        // The move began with the interval's last frame: this frame is 16 ms into it.
+        QVERIFY2(frame > 5000 && frame <= 5000 + 32, qPrintable(QString::number(frame)));
+        for (int since = 16; since <= 800 + 32; since += 16) {
+            const qreal expected = cubicBezierProgress(0.4, 0.0, 0.2, 1.0, qMin(1.0, since / 800.0));
+            QVERIFY2(qAbs(progress() - expected) < 0.005,
+                     qPrintable(QStringLiteral("%1 ms into the move: %2, expected %3").arg(since).arg(progress()).arg(expected)));
+            m_clock->advanceBy(16);
+        }
+        QCOMPARE(view->property("currentIndex").toInt(), 1);
+    }
+
     // Page moves on every 5 s after 800 ms of animation; a press holds it and
     // its release starts a fresh interval; a covering page stops the moves.
     void carouselTiming()
@@ -249,8 +349,10 @@ private slots:
 
         m_clock->advanceBy(4900);
         QCOMPARE(index(), 0);
-        m_clock->advanceBy(100 + 400); // halfway through the move
-        QVERIFY2(offset() > 0.5 && offset() < 10, qPrintable(QString::number(offset())));
+        m_clock->advanceBy(100 + 400); // halfway through the move in time
+        // Fast out, slow in: about three quarters of the way, not finished.
+        const qreal halfway = view->property("count").toInt() - offset();
+        QVERIFY2(halfway > 0.7 && halfway < 0.8, qPrintable(QString::number(halfway)));
         m_clock->advanceBy(400 + 16);
         QCOMPARE(index(), 1);
 

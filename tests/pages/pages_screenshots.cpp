@@ -74,6 +74,19 @@ int main(int argc, char **argv)
     fixture.waitUntilSettled();
     QTest::qWait(1500);
     save(window, dir, QStringLiteral("0-home"));
+    // A card and a search row with a press held on them, to see the ink.
+    const auto holdPress = [&](QQuickItem *item, const QString &name) {
+        const QPoint at = item->mapToScene(QPointF(item->width() / 4, item->height() * 3 / 4)).toPoint();
+        QTest::mouseMove(window, at);
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTest::qWait(150);
+        window->grabWindow().save(dir + u'/' + name + QStringLiteral("-rippling.png"));
+        save(window, dir, name);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseMove(window, QPoint(1, 1));
+    };
+    holdPress(findItem(findItem(homeItem, QStringLiteral("section_News")), QStringLiteral("logoArea"))->parentItem(),
+              QStringLiteral("0-home-card-pressed"));
 
     const auto showTab = [&](const char *tabName, const char *placeholder, const char *type) -> QQuickItem * {
         clickItem(window, findItem(homeItem, QLatin1String(tabName)));
@@ -103,6 +116,7 @@ int main(int argc, char **argv)
     for (QChar c : QStringLiteral("tv"))
         QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
     save(window, dir, QStringLiteral("4-search-results"));
+    holdPress(findItem(search, QStringLiteral("resultRow")), QStringLiteral("4-search-row-pressed"));
     for (QChar c : QStringLiteral("xyz"))
         QTest::sendKeyEvent(QTest::Click, window, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
     save(window, dir, QStringLiteral("5-search-no-match"));

@@ -1,5 +1,6 @@
 #include "click_item.h"
 #include "find_item.h"
+#include "ink_probe.h"
 #include "pages_fixture.h"
 
 #include "catalogue/providers/app_provider.h"
@@ -98,7 +99,26 @@ class SearchPageTest : public QObject {
         return parts.join(u'|');
     }
 
+    // The result rows on screen, top to bottom, once laid out.
+    QList<QQuickItem *> rowsOnScreen() const
+    {
+        QList<QQuickItem *> rows = findItems(findItem(page, QStringLiteral("resultList")), QStringLiteral("resultRow"));
+        std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        return rows;
+    }
+    static QRect onScreen(QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect(); }
+
 private slots:
+    void initTestCase()
+    {
+        // The ink test takes its frames by grabbing; Material's ink animates on
+        // the frames it is drawn in, which with the threaded render loop are
+        // frames of the loop's own, not grabs.
+        qputenv("QSG_RENDER_LOOP", "basic");
+    }
+
     void init()
     {
         fixture = std::make_unique<PagesFixture>();
@@ -294,6 +314,75 @@ private slots:
         QVERIFY(fixture->waitUntilSettled());
         QCOMPARE(fixture->depth(), 1);
         QCOMPARE(fixture->currentPage(), fixture->home());
+    }
+
+    // A row takes presses on itself only: a press in the gap below it opens
+    // nothing; one on a row's edge opens that row.
+    void pressesOnARowAndTheGapBelowIt_data()
+    {
+        QTest::addColumn<int>("row"); // 0: Kochu TV, 1: Balarama
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("opened"); // empty: the search stays
+        QTest::newRow("gap below the first row") << 0 << "gap" << QString();
+        QTest::newRow("bottom edge of the first row") << 0 << "bottom" << "Kochu TV";
+        QTest::newRow("top edge of the second row") << 1 << "top" << "Balarama";
+    }
+    void pressesOnARowAndTheGapBelowIt()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, where);
+        QFETCH(QString, opened);
+        type(QStringLiteral("kids"));
+        QTRY_COMPARE(rowsOnScreen().size(), 2);
+        const QRect rect = onScreen(rowsOnScreen().at(row));
+        QCOMPARE(onScreen(rowsOnScreen().at(1)).top() - onScreen(rowsOnScreen().at(0)).bottom() - 1, 8);
+        const int y = where == u"gap" ? rect.bottom() + 4 : where == u"bottom" ? rect.bottom() - 1 : rect.top() + 1;
+        QTest::mouseClick(fixture->window(), Qt::LeftButton, {}, QPoint(rect.center().x(), y));
+        QVERIFY(fixture->waitUntilSettled());
+        if (opened.isEmpty()) {
+            QCOMPARE(fixture->currentPage(), page);
+        } else {
+            QCOMPARE(fixture->currentPage()->objectName(), QStringLiteral("desktopPlayerScreen"));
+            QCOMPARE(fixture->currentPage()->property("channel").value<Channel>().name(), opened);
+        }
+    }
+
+    // A pressed row shows Material's ink as a channel card does: a ripple
+    // that spreads from the press point, inside the row's rounded corners and
+    // off the gap below it.
+    void aPressedRowShowsTheInk()
+    {
+        type(QStringLiteral("kids"));
+        QTRY_COMPARE(rowsOnScreen().size(), 2);
+        QQuickWindow *window = fixture->window();
+        const QRect row = onScreen(rowsOnScreen().at(0));
+        const auto at = [&](int x, int y) { return row.topLeft() + QPoint(x, y); };
+        // Plain parts of the row: below the texts, right of the logo, left of the play icon.
+        const QPoint press = at(100, 70), near = at(130, 70), far = at(row.width() - 60, 70);
+        const QList<QPoint> untouched{at(0, 0), at(row.width() - 1, 0), at(0, row.height() - 1),
+                                      at(row.width() - 1, row.height() - 1), at(row.width() / 2, row.height() + 4)};
+        const QImage before = window->grabWindow();
+        const auto steady = [&] {
+            const QImage first = window->grabWindow();
+            QCoreApplication::processEvents();
+            return first == window->grabWindow() ? first : QImage();
+        };
+        QTest::mouseMove(window, press);
+        QImage hovered;
+        QTRY_VERIFY_WITH_TIMEOUT((hovered = steady(), !hovered.isNull() && ink::grey(hovered, far) > ink::grey(before, far) + 8), 5000);
+        QVERIFY(ink::rippleSpreadsFrom(window, press, near, far, QPoint(2, window->height() - 2)));
+        QTRY_VERIFY_WITH_TIMEOUT(steady() == hovered, 5000);
+
+        QTest::mousePress(window, Qt::LeftButton, {}, press);
+        QImage held;
+        QTRY_VERIFY_WITH_TIMEOUT((held = window->grabWindow(), ink::grey(held, far) > ink::grey(hovered, far) + 8), 5000);
+        for (const QPoint &point : untouched)
+            QVERIFY2(held.pixel(point) == before.pixel(point), qPrintable(QStringLiteral("at %1,%2 of the row").arg(point.x() - row.x()).arg(point.y() - row.y())));
+        // Released outside the row: nothing opens, the ink goes.
+        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(2, window->height() - 2));
+        QTest::mouseMove(window, QPoint(2, window->height() - 2));
+        QTRY_VERIFY_WITH_TIMEOUT(steady() == before, 5000);
+        QCOMPARE(fixture->currentPage(), page);
     }
 
     void aTappedRowOpensTheEnginePlayerAboveHome_data()

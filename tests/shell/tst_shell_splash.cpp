@@ -1,3 +1,4 @@
+#include "cubic_bezier.h"
 #include "driven_animation_clock.h"
 #include "ui/shell/splash_screen_state.h"
 
@@ -7,20 +8,10 @@ using telvora::SplashScreenState;
 
 namespace {
 
-// The CSS ease-in-out curve, cubic-bezier(0.42, 0, 0.58, 1), worked out here
-// from its control points: x(t) is solved for t by bisection, then y(t).
+// The CSS ease-in-out curve, cubic-bezier(0.42, 0, 0.58, 1).
 qreal easeInOutReference(qreal x)
 {
-    const auto bezier = [](qreal p1, qreal p2, qreal t) {
-        const qreal u = 1 - t;
-        return 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t;
-    };
-    qreal low = 0, high = 1;
-    for (int i = 0; i < 60; ++i) {
-        const qreal mid = (low + high) / 2;
-        (bezier(0.42, 0.58, mid) < x ? low : high) = mid;
-    }
-    return bezier(0.0, 1.0, (low + high) / 2);
+    return cubicBezierProgress(0.42, 0.0, 0.58, 1.0, x);
 }
 
 } // namespace

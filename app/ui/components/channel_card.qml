@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import Telvora
 
 // The tile of one channel: its logo, name and category. In a row it is 140
@@ -84,8 +86,11 @@ AbstractButton {
                 highlightColor: "#616161"
                 visible: opacity > 0
                 opacity: card.logoState === "placeholder" ? 1 : 0
+                // Fades out when the logo arrives. (An enabled flag that turned
+                // on with the arrival would come too late: the opacity changes
+                // first.) A failed logo gives way to the icon at once.
                 Behavior on opacity {
-                    enabled: card.logoState === "logo"
+                    enabled: card.logoState !== "icon"
                     NumberAnimation { duration: 1000; easing.type: Easing.OutQuad }
                 }
             }
@@ -103,7 +108,6 @@ AbstractButton {
                 mipmap: false
                 opacity: card.logoState === "logo" ? 1 : 0
                 Behavior on opacity {
-                    enabled: card.logoState === "logo"
                     NumberAnimation { duration: 500; easing.type: Easing.InQuad }
                 }
             }
@@ -155,13 +159,23 @@ AbstractButton {
             }
         }
 
-        // The press highlight, clipped to the card's corners.
-        Rectangle {
+        // Material's ink: the highlight while hovered, focused or pressed, and
+        // a ripple that spreads from the press point. The ripple clips to its
+        // box only, so caps above it round its corners as the card's.
+        Ripple {
+            objectName: "pressRipple"
+            anchors.fill: parent
+            clip: true
+            clipRadius: card.radius
+            pressed: card.pressed
+            anchor: card
+            active: card.down || card.visualFocus || card.hovered
+            color: card.Material.rippleColor
+        }
+        CornerCaps {
             anchors.fill: parent
             radius: card.radius
-            color: "white"
-            opacity: card.pressed ? 0.12 : card.hovered ? 0.04 : 0
-            Behavior on opacity { NumberAnimation { duration: 120 } }
+            color: card.theme.scaffoldBackground
         }
     }
 }

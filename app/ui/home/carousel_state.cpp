@@ -1,7 +1,5 @@
 #include "ui/home/carousel_state.h"
 
-#include <QPointF>
-
 namespace telvora {
 
 CarouselState::CarouselState(QObject *parent) : QObject(parent)
@@ -11,13 +9,6 @@ CarouselState::CarouselState(QObject *parent) : QObject(parent)
     m_interval.setEndValue(1.0);
     connect(&m_interval, &QAbstractAnimation::finished, this, &CarouselState::intervalElapsed);
     connect(&m_interval, &QAbstractAnimation::stateChanged, this, &CarouselState::runningChanged);
-}
-
-QEasingCurve CarouselState::fastOutSlowIn()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
-    return curve;
 }
 
 QVariantList CarouselState::animationCurve()
@@ -71,14 +62,6 @@ void CarouselState::stop()
 {
     m_started = false;
     m_interval.stop();
-}
-
-int CarouselState::wrapped(int index, int count)
-{
-    if (count <= 0)
-        return 0;
-    const int rest = index % count;
-    return rest < 0 ? rest + count : rest;
 }
 
 void CarouselState::restartInterval()

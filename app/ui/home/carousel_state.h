@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QEasingCurve>
 #include <QObject>
 #include <QVariantAnimation>
 #include <QQmlEngine>
@@ -18,7 +17,10 @@ class CarouselState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(int interval READ interval CONSTANT)
     Q_PROPERTY(int animationDuration READ animationDuration CONSTANT)
-    // The fast-out-slow-in curve as QML's easing.bezierCurve takes it.
+    // Enlargement of the centre page: a page one place beside it is this much smaller.
+    Q_PROPERTY(qreal enlargeFactor READ enlargeFactor CONSTANT)
+    // The fast-out-slow-in curve, cubic-bezier(0.4, 0, 0.2, 1), as QML's
+    // easing.bezierCurve takes it: both control points, then the end point.
     Q_PROPERTY(QVariantList animationCurve READ animationCurve CONSTANT)
     Q_PROPERTY(int count READ count WRITE setCount NOTIFY countChanged)
     Q_PROPERTY(bool pressed READ pressed WRITE setPressed NOTIFY pressedChanged)
@@ -27,14 +29,13 @@ class CarouselState : public QObject {
 public:
     static constexpr int intervalMs = 5000;
     static constexpr int animationMs = 800;
-    // Enlargement of the centre page: the pages beside it are this much smaller.
-    static constexpr qreal enlargeFactor = 0.3;
+    static constexpr qreal centreEnlargement = 0.3;
 
     explicit CarouselState(QObject *parent = nullptr);
 
     int interval() const { return intervalMs; }
     int animationDuration() const { return animationMs; }
-    static QEasingCurve fastOutSlowIn();
+    qreal enlargeFactor() const { return centreEnlargement; }
     static QVariantList animationCurve();
 
     int count() const { return m_count; }
@@ -48,9 +49,6 @@ public:
     // The interval starts when the carousel is first shown.
     Q_INVOKABLE void start();
     Q_INVOKABLE void stop();
-
-    // The page index wrapped into 0..count-1, from either side.
-    Q_INVOKABLE static int wrapped(int index, int count);
 
 signals:
     // Time to move on to the next page.

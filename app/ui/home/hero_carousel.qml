@@ -19,6 +19,9 @@ Item {
     signal channelTapped(channel channel, var lineup)
 
     readonly property real pageWidth: width * 0.9
+    // From one page's centre to the next: a neighbour, shown smaller, meets
+    // the centre page's edge, so its inner edge shows beside it.
+    readonly property real spacing: pageWidth * (2 - paging.enlargeFactor) / 2
 
     implicitHeight: 220
 
@@ -55,13 +58,9 @@ Item {
         Keys.onRightPressed: incrementCurrentIndex()
 
         path: Path {
-            startX: view.width / 2 - carousel.pageWidth * 1.5
+            startX: view.width / 2 - carousel.spacing * 1.5
             startY: view.height / 2
-            PathAttribute { name: "pageScale"; value: 1 - CarouselState.enlargeFactor }
-            PathLine { x: view.width / 2; y: view.height / 2 }
-            PathAttribute { name: "pageScale"; value: 1.0 }
-            PathLine { x: view.width / 2 + carousel.pageWidth * 1.5; y: view.height / 2 }
-            PathAttribute { name: "pageScale"; value: 1 - CarouselState.enlargeFactor }
+            PathLine { x: view.width / 2 + carousel.spacing * 1.5; y: view.height / 2 }
         }
 
         delegate: Item {
@@ -70,7 +69,10 @@ Item {
             required property int index
             width: carousel.pageWidth
             height: view.height
-            scale: PathView.pageScale === undefined ? 1 : PathView.pageScale
+            // Full size at the centre, shrinking with the distance from it:
+            // one place away, by the enlargement factor.
+            scale: 1 - paging.enlargeFactor
+                   * Math.min(1.5, Math.abs(x + width / 2 - view.width / 2) / carousel.spacing)
             z: scale
 
             BannerSlide {

@@ -1,11 +1,14 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import QtQuick.Layouts
 import Telvora
 
 // One entry of the search's result list: the count line, a group heading, a
 // channel row (logo, name, "LIVE" badge and category, play icon) or the gap
-// after a group.
+// after a group. A channel row takes presses on its card only, not on the
+// gap below it.
 Loader {
     id: entry
     required property int kind
@@ -46,105 +49,121 @@ Loader {
     }
     Component {
         id: row
-        ItemDelegate {
-            objectName: "resultRow"
-            readonly property var channel: entry.channel
-            implicitHeight: 84
-            padding: 12
-            focusPolicy: Qt.NoFocus
-            onClicked: entry.tapped(entry.channel)
-            Accessible.name: SpokenNames.channel(entry.channel)
-            Accessible.onPressAction: entry.tapped(entry.channel)
-            background: Rectangle {
-                color: AppTheme.darkTheme.card
-                radius: 12
-                border.width: entry.selected ? 2 : 0
-                border.color: AppTheme.darkTheme.primary
-                anchors.fill: parent
-                anchors.bottomMargin: 8
-            }
-            contentItem: RowLayout {
-                spacing: 12
-                anchors.bottomMargin: 8
-                Rectangle {
-                    Layout.preferredWidth: 60
-                    Layout.preferredHeight: 60
-                    Layout.alignment: Qt.AlignTop
-                    radius: 8
-                    color: "#424242"
-                    clip: true
-                    // Through the logo cache, with its bounds, kept in memory only.
-                    Image {
-                        id: logo
-                        objectName: "rowLogo"
-                        readonly property string address: entry.channel.logoUrl
+        Item {
+            implicitHeight: rowCard.height + 8
+            ItemDelegate {
+                id: rowCard
+                objectName: "resultRow"
+                readonly property var channel: entry.channel
+                width: parent.width
+                height: 76
+                padding: 12
+                verticalPadding: 8
+                focusPolicy: Qt.NoFocus
+                onClicked: entry.tapped(entry.channel)
+                Accessible.name: SpokenNames.channel(entry.channel)
+                Accessible.onPressAction: entry.tapped(entry.channel)
+                background: Rectangle {
+                    color: AppTheme.darkTheme.card
+                    radius: 12
+                    border.width: entry.selected ? 2 : 0
+                    border.color: AppTheme.darkTheme.primary
+                    // Material's ink, as on a channel card: the highlight and a
+                    // ripple from the press point, their corners rounded as the row's.
+                    Ripple {
+                        objectName: "pressRipple"
                         anchors.fill: parent
-                        source: address === "" ? "" : "image://memorylogo/" + encodeURIComponent(address)
-                        // Twice the box: a wide logo keeps its sharpness where the crop enlarges it.
-                        sourceSize: Qt.size(Math.ceil(120 * Screen.devicePixelRatio), Math.ceil(120 * Screen.devicePixelRatio))
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
-                        visible: status === Image.Ready
+                        clip: true
+                        clipRadius: parent.radius
+                        pressed: rowCard.pressed
+                        anchor: rowCard
+                        active: rowCard.down || rowCard.hovered
+                        color: rowCard.Material.rippleColor
                     }
-                    // No logo, or one that cannot be had; nothing while it loads.
-                    MaterialIcon {
-                        objectName: "logoFallback"
-                        anchors.centerIn: parent
-                        visible: logo.address === "" || logo.status === Image.Error
-                        name: "tv"
-                        size: 28
-                        color: AppTheme.darkTheme.grey
-                    }
+                    CornerCaps { anchors.fill: parent; radius: parent.radius; color: "black" }
                 }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 6
-                    PlainLabel {
-                        objectName: "rowName"
-                        Layout.fillWidth: true
-                        content: entry.channel.name
-                        color: "white"
-                        font.pixelSize: 16
-                        font.bold: true
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                    }
-                    RowLayout {
-                        spacing: 8
-                        Layout.fillWidth: true
-                        Rectangle {
-                            implicitWidth: badge.implicitWidth + 8
-                            implicitHeight: badge.implicitHeight + 2
-                            radius: 3
-                            color: AppTheme.darkTheme.primary
-                            Label {
-                                id: badge
-                                objectName: "liveBadge"
-                                anchors.centerIn: parent
-                                text: "LIVE"
-                                color: "white"
-                                font.pixelSize: 10
-                                font.bold: true
-                            }
+                contentItem: RowLayout {
+                    spacing: 12
+                    Rectangle {
+                        Layout.preferredWidth: 60
+                        Layout.preferredHeight: 60
+                        Layout.alignment: Qt.AlignTop
+                        radius: 8
+                        color: "#424242"
+                        clip: true
+                        // Through the logo cache, with its bounds, kept in memory only.
+                        Image {
+                            id: logo
+                            objectName: "rowLogo"
+                            readonly property string address: entry.channel.logoUrl
+                            anchors.fill: parent
+                            source: address === "" ? "" : "image://memorylogo/" + encodeURIComponent(address)
+                            // Twice the box: a wide logo keeps its sharpness where the crop enlarges it.
+                            sourceSize: Qt.size(Math.ceil(120 * Screen.devicePixelRatio), Math.ceil(120 * Screen.devicePixelRatio))
+                            fillMode: Image.PreserveAspectCrop
+                            asynchronous: true
+                            visible: status === Image.Ready
                         }
+                        // No logo, or one that cannot be had; nothing while it loads.
+                        MaterialIcon {
+                            objectName: "logoFallback"
+                            anchors.centerIn: parent
+                            visible: logo.address === "" || logo.status === Image.Error
+                            name: "tv"
+                            size: 28
+                            color: AppTheme.darkTheme.grey
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 6
                         PlainLabel {
-                            objectName: "rowCategory"
+                            objectName: "rowName"
                             Layout.fillWidth: true
-                            content: entry.channel.category
-                            color: Qt.rgba(1, 1, 1, 0.7)
-                            font.pixelSize: 13
+                            content: entry.channel.name
+                            color: "white"
+                            font.pixelSize: 16
+                            font.bold: true
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
+                        RowLayout {
+                            spacing: 8
+                            Layout.fillWidth: true
+                            Rectangle {
+                                implicitWidth: badge.implicitWidth + 8
+                                implicitHeight: badge.implicitHeight + 2
+                                radius: 3
+                                color: AppTheme.darkTheme.primary
+                                Label {
+                                    id: badge
+                                    objectName: "liveBadge"
+                                    anchors.centerIn: parent
+                                    text: "LIVE"
+                                    color: "white"
+                                    font.pixelSize: 10
+                                    font.bold: true
+                                }
+                            }
+                            PlainLabel {
+                                objectName: "rowCategory"
+                                Layout.fillWidth: true
+                                content: entry.channel.category
+                                color: Qt.rgba(1, 1, 1, 0.7)
+                                font.pixelSize: 13
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                            }
+                        }
                     }
-                }
-                MaterialIcon {
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: 14
-                    name: "play_circle_filled"
-                    size: 32
-                    color: AppTheme.darkTheme.primary
+                    MaterialIcon {
+                        Layout.alignment: Qt.AlignTop
+                        Layout.topMargin: 14
+                        name: "play_circle_filled"
+                        size: 32
+                        color: AppTheme.darkTheme.primary
+                    }
                 }
             }
         }
