@@ -62,6 +62,18 @@ class BrowsePagesTest : public QObject {
         return last.at(1).toMap().value(QStringLiteral("channel")).value<Channel>().name().toString();
     }
 
+    // The names of the channel list the last opened player page was given to
+    // move within.
+    static QStringList openedLineup(const QSignalSpy &spy)
+    {
+        QStringList names;
+        if (spy.isEmpty())
+            return names;
+        for (const QVariant &entry : spy.last().at(1).toMap().value(QStringLiteral("lineup")).toList())
+            names << entry.value<Channel>().name().toString();
+        return names;
+    }
+
 private slots:
     void init()
     {
@@ -171,6 +183,7 @@ private slots:
         }
         QCOMPARE(opened.size(), 1);
         QCOMPARE(openedChannel(opened, Navigator::Page::StandardPlayer), QStringLiteral("News Three"));
+        QCOMPARE(openedLineup(opened), QStringList({QStringLiteral("News One"), QStringLiteral("News Two"), QStringLiteral("News Three")}));
     }
 
     void languagesRows()
@@ -247,6 +260,8 @@ private slots:
         key(Qt::Key_Return);
         QCOMPARE(opened.size(), 2);
         QCOMPARE(openedChannel(opened, Navigator::Page::StandardPlayer), QStringLiteral("Music One"));
+        QCOMPARE(openedLineup(opened).size(), 5);
+        QCOMPARE(openedLineup(opened).at(3), QStringLiteral("Music One"));
     }
 };
 

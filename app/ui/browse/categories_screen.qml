@@ -45,9 +45,10 @@ Item {
         ScrollBar.vertical: ScrollBar {}
 
         delegate: CategoryBlock {
+            id: block
             width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
             navigationScope: list
-            onChannelActivated: (channel) => page.openPlayer(channel, modelData.channels)
+            onChannelActivated: (channel) => page.openPlayer(channel, block.channels.toList())
         }
     }
 }

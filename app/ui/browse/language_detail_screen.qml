@@ -25,7 +25,7 @@ Page {
     function close() { Navigator.pop() }
     // The lineup is the language's grid, in the order shown.
     function openPlayer(channel) {
-        Navigator.push(Navigator.StandardPlayer, { channel: channel, lineup: page.channels })
+        Navigator.push(Navigator.StandardPlayer, { channel: channel, lineup: catalogue.channels.toList() })
     }
 
     background: Rectangle { color: page.theme.scaffoldBackground }
