@@ -1,5 +1,6 @@
 #include "generated_plugin_registrant.h"
 
+#include "in_process_plugin.h"
 #include "interface/channel_names.h"
 #include "keep_awake_plugin.h"
 #include "media_engine_libs_plugin.h"
@@ -13,12 +14,12 @@ const std::vector<NativePlugin> &nativePlugins()
     using namespace telvora::plugins;
     static const std::vector<NativePlugin> all = {
         {mediaEngineLibsKey, &MediaEngineLibsPlugin::registerWith},
-        {videoOutputKey, nullptr},
+        {videoOutputKey, &InProcessPlugin::registerWith},
         {packageInfoKey, &PackageInfoPlugin::registerWith},
-        {localDatabaseKey, nullptr},
+        {localDatabaseKey, &InProcessPlugin::registerWith},
         {urlLauncherKey, &UrlLauncherPlugin::registerWith},
-        {platformVideoPlayerKey, nullptr},
-        {systemVolumeKey, nullptr},
+        {platformVideoPlayerKey, &InProcessPlugin::registerWith},
+        {systemVolumeKey, &InProcessPlugin::registerWith},
         {keepAwakeKey, &KeepAwakePlugin::registerWith},
     };
     return all;
@@ -26,10 +27,8 @@ const std::vector<NativePlugin> &nativePlugins()
 
 void RegisterGeneratedPlugins(PluginRegistry *registry)
 {
-    for (const NativePlugin &plugin : nativePlugins()) {
-        if (plugin.registerWith)
-            plugin.registerWith(registry->registrarForPlugin(QString::fromLatin1(plugin.key)));
-    }
+    for (const NativePlugin &plugin : nativePlugins())
+        plugin.registerWith(registry->registrarForPlugin(QString::fromLatin1(plugin.key)));
 }
 
 } // namespace telvora::host

@@ -60,6 +60,10 @@ HomeWindow::HomeWindow()
 
 HomeWindow::~HomeWindow()
 {
+    // The page goes before its engine: Qt 6.4 leaves a picture that is still
+    // loading when its engine goes in its process-wide picture cache, pointing
+    // at a freed request, and the next Image of that address crashes on it.
+    delete m_stack;
     window.reset();
     m_cover.reset();
     m_engine.reset();

@@ -6,7 +6,8 @@
 #include <csignal>
 
 // The real program, as a user starts it: from the bundle, in a window on the
-// test's X display. These tests need the display that scripts/test provides.
+// test's X display. The tests run as root under the X display that scripts/test
+// provides; where either is missing they fail, as a skip would pass unseen.
 class HostProcessTest : public QObject {
     Q_OBJECT
 
@@ -38,8 +39,7 @@ private slots:
         QVERIFY2(!bundle.isEmpty(), "TELVORA_TEST_BUNDLE is not set");
         QVERIFY(QFile::exists(bundle + "/bin/telvora"));
         QVERIFY(QFile::exists(bundle + "/lib/libApp.so"));
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X display (run through scripts/test)");
+        QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "needs an X display (run through scripts/test)");
     }
 
     void hostDoesNotLinkApp()
@@ -70,7 +70,7 @@ private slots:
 
     // A machine without libmpv: the program starts, says why it cannot go on, in
     // the console and the window, and ends with a failure status. libmpv is hidden
-    // in a private mount namespace (needs root; skipped where that is refused).
+    // in a private mount namespace, which needs root.
     void withoutLibmpvItSaysSoAndFails()
     {
         const QString hideLibmpv = QStringLiteral(
@@ -78,8 +78,8 @@ private slots:
             "exec \"$0\"");
         QProcess probe;
         probe.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")});
-        if (!probe.waitForFinished(5000) || probe.exitCode() != 0)
-            QSKIP("no private mount namespace here");
+        QVERIFY2(probe.waitForFinished(5000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
+                 "needs a private mount namespace (unshare -m, as root)");
 
         QProcess app;
         app.start(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"), hideLibmpv,

@@ -10,6 +10,8 @@
 #include <QQuickItem>
 #include <QTimer>
 #include <QtTest>
+#include <deque>
+#include <memory>
 
 using namespace telvora;
 using namespace telvora::host;
@@ -29,6 +31,73 @@ int execUntilQuitOrStuck()
     guard.start(5000);
     return QGuiApplication::exec();
 }
+
+// The eight plug-ins in the order the host must register them, each with the
+// channels its registration publishes, written out here rather than read from
+// the host's own table.
+struct ExpectedPlugin {
+    const char *key;
+    QStringList channels;
+};
+
+QList<ExpectedPlugin> registrationOrder()
+{
+    using namespace telvora::plugins;
+    return {
+        {mediaEngineLibsKey, {}},
+        {videoOutputKey, {}},
+        {packageInfoKey, {packageInfoChannel}},
+        {localDatabaseKey, {}},
+        {urlLauncherKey, {urlLauncherChannel}},
+        {platformVideoPlayerKey, {}},
+        {systemVolumeKey, {}},
+        {keepAwakeKey, {keepAwakeChannel}},
+    };
+}
+
+QStringList registrationKeys()
+{
+    QStringList keys;
+    for (const ExpectedPlugin &plugin : registrationOrder())
+        keys << QString::fromLatin1(plugin.key);
+    return keys;
+}
+
+// Hands out one registrar per request and records, for each, the key it was
+// asked for under and the channels published through it.
+class RecordingRegistry final : public PluginRegistry {
+public:
+    struct Request {
+        QString key;
+        QStringList channels;
+    };
+
+    PluginRegistrar *registrarForPlugin(const QString &pluginKey) override
+    {
+        m_requests.push_back({pluginKey, {}});
+        m_registrars.push_back(std::make_unique<Registrar>(m_requests.size() - 1, m_requests));
+        return m_registrars.back().get();
+    }
+
+    const std::deque<Request> &requests() const { return m_requests; }
+
+private:
+    class Registrar final : public PluginRegistrar {
+    public:
+        Registrar(size_t index, std::deque<Request> &requests) : m_index(index), m_requests(requests) {}
+        void setChannelHandler(const QString &channel, ChannelHandler) override
+        {
+            m_requests[m_index].channels << channel;
+        }
+
+    private:
+        size_t m_index;
+        std::deque<Request> &m_requests;
+    };
+
+    std::deque<Request> m_requests;
+    std::vector<std::unique_ptr<Registrar>> m_registrars;
+};
 
 } // namespace
 
@@ -71,15 +140,28 @@ private slots:
 
         // No event has been processed yet: everything below happened while the window loaded.
         QCOMPARE(window.geometry(), ui.frame);
-        QStringList expected;
-        for (const NativePlugin &plugin : nativePlugins())
-            if (plugin.registerWith)
-                expected << QString::fromLatin1(plugin.key);
-        QCOMPARE(window.contentViewController()->registry()->registeredKeys(), expected);
-        QVERIFY(expected.size() >= 3);
-        QCOMPARE(expected.first(), QString::fromLatin1(plugins::mediaEngineLibsKey));
+        QCOMPARE(window.contentViewController()->registry()->registeredKeys(), registrationKeys());
         QVERIFY(window.contentViewController()->registry()->hasChannel(QLatin1String(plugins::urlLauncherChannel)));
         QVERIFY(!window.contentViewController()->startFailed());
+    }
+
+    // Every plug-in, those whose registration publishes nothing included, gets a
+    // registrar of its own, asked for under its own key, and publishes its
+    // channels through that registrar and no other.
+    void eachPluginRegistersThroughItsOwnRegistrarInTheFixedOrder()
+    {
+        RecordingRegistry registry;
+        RegisterGeneratedPlugins(&registry);
+
+        const QList<ExpectedPlugin> expected = registrationOrder();
+        const QStringList keys = registrationKeys();
+        QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
+        QCOMPARE(registry.requests().size(), size_t(expected.size()));
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const RecordingRegistry::Request &request = registry.requests()[size_t(i)];
+            QCOMPARE(request.key, QString::fromLatin1(expected[i].key));
+            QCOMPARE(request.channels, expected[i].channels);
+        }
     }
 
     void fixedOrderTableListsAllEightFacilities()

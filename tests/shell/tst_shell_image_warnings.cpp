@@ -113,6 +113,10 @@ private slots:
         QTest::newRow("provider's reason") << QStringLiteral("qrc:/a.qml:3:5: QML Image: ") + prefix + "404" << true;
         QTest::newRow("provider's reason, compiled item") << QStringLiteral("QML QQuickImage*: ") + prefix + "404" << true;
         QTest::newRow("another picture") << QStringLiteral("QML Image: Error transferring http://x/a.png") << false;
+        QTest::newRow("another picture, in a slide's file")
+            << QStringLiteral("qrc:/qt-project.org/imports/Telvora/home/banner_slide.qml:62:9: QML Image: "
+                              "Error transferring http://x/a.png")
+            << false;
         QTest::newRow("prefix inside an address")
             << QStringLiteral("QML Image: Cannot open: http://x/") + prefix + "a.png" << false;
         QTest::newRow("not an image") << QStringLiteral("QML Text: ") + prefix + "x" << false;

@@ -4,12 +4,14 @@
 #include "fake_platform_channels.h"
 #include "find_item.h"
 #include "loopback_catalogue.h"
+#include "platform/image_cache/logo_decoding.h"
 #include "platform/platform_facilities.h"
 #include "catalogue/providers/app_provider.h"
 #include "ui/shell/provider_layer.h"
 #include "ui/shell/splash_screen_state.h"
 #include "ui/shell/scroll_behavior.h"
 
+#include <QImageReader>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExpression>
@@ -34,6 +36,10 @@ class RootTest : public QObject {
     std::unique_ptr<QQuickWindow> window;
     // Whether libmpv was open when the first root had been mounted, before the window showed.
     std::optional<bool> engineOpenBeforeFirstFrame;
+    // Qt's decoding limit (MiB) before the first root was mounted, and right after,
+    // before the event loop ran: nothing had decoded a picture of ours yet.
+    int allocationLimitBeforeFirstRoot = 0;
+    int allocationLimitWithFirstRoot = 0;
     qsizetype remoteDestinationsBefore = 0;
 
     QQuickItem *stack() const { return AppStartup::root()->findChild<QQuickItem *>(QStringLiteral("pageStack")); }
@@ -91,8 +97,11 @@ private slots:
         HostContext context;
         context.window = window.get();
         context.channels = &channels;
+        const int allocationLimitBefore = QImageReader::allocationLimit();
         QCOMPARE(AppStartup::main(&context), 0);
         if (!engineOpenBeforeFirstFrame) {
+            allocationLimitBeforeFirstRoot = allocationLimitBefore;
+            allocationLimitWithFirstRoot = QImageReader::allocationLimit();
             engineOpenBeforeFirstFrame = mpv::isInitialized();
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -126,6 +135,16 @@ private slots:
         QCOMPARE(engineOpenBeforeFirstFrame, std::optional<bool>(false));
         QTRY_VERIFY(mpv::isInitialized());
         QVERIFY(AppStartup::root());
+    }
+
+    // The limit is in force before the root's QML decodes a picture of its own,
+    // and so before the first logo the cache decodes (which would set it too).
+    void picturesDecodeWithinTheLimitFromTheFirstRoot()
+    {
+        QVERIFY2(allocationLimitBeforeFirstRoot != imagecache::imageAllocationLimitMiB,
+                 "Qt's default must differ, or this test shows nothing");
+        QCOMPARE(allocationLimitWithFirstRoot, imagecache::imageAllocationLimitMiB);
+        QCOMPARE(imagecache::imageAllocationLimitMiB, 64);
     }
 
     void splashFadesInThenGivesWayToHome()

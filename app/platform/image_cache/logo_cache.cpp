@@ -56,7 +56,6 @@ LogoCache::LogoCache(LogoCacheConfig config, QObject *parent)
     if (m_config.databasePath.isEmpty() && !m_config.directory.isEmpty())
         m_config.databasePath = m_config.directory + QStringLiteral("/index.sqlite");
     m_memory.setMaxCost(std::max<qsizetype>(1, m_config.memoryCapBytes / 1024));
-    limitImageAllocations();
 }
 
 LogoCache::~LogoCache()

@@ -19,8 +19,9 @@ inline constexpr int imageAllocationLimitMiB = maxLogoSide * maxLogoSide * 4 / (
 
 // Sets Qt's allocation limit for decoding pictures (process-wide, for every
 // QImageReader, QML's Image included) to imageAllocationLimitMiB instead of
-// relying on Qt's default. Called before the first decode; calling it again
-// does nothing.
+// relying on Qt's default; calling it again does nothing. decodeImage calls it,
+// so the logo cache's decodes are bounded wherever it runs; the application
+// root calls it before its QML engine exists, for the decodes QML makes itself.
 void limitImageAllocations();
 
 // A requested size in one form: sides that are not positive become 0, so

@@ -63,8 +63,8 @@ AbstractButton {
             objectName: "slidePicture"
             anchors.fill: parent
             visible: slide.pictureKind !== "none" && status === Image.Ready
-            source: slide.pictureKind === "banner" ? slide.bannerUrl
-                    : slide.pictureKind === "logo" ? slide.logoUrl : ""
+            source: slide.pictureKind === "banner" ? "image://memorylogo/" + encodeURIComponent(slide.bannerUrl)
+                    : slide.pictureKind === "logo" ? "image://memorylogo/" + encodeURIComponent(slide.logoUrl) : ""
             opacity: slide.pictureKind === "logo" ? 0.3 : 1.0
             fillMode: slide.pictureKind === "banner" ? Image.PreserveAspectCrop : Image.PreserveAspectFit
             sourceSize: Qt.size(Math.ceil(face.width * Screen.devicePixelRatio), 0)

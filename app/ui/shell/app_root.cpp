@@ -1,6 +1,7 @@
 #include "ui/shell/app_root.h"
 
 #include "platform/image_cache/logo_cache.h"
+#include "platform/image_cache/logo_decoding.h"
 #include "platform/image_cache/logo_image_provider.h"
 #include "ui/shell/console_messages.h"
 #include "ui/shell/scroll_behavior.h"
@@ -15,6 +16,11 @@ namespace telvora {
 
 std::unique_ptr<AppRoot> AppRoot::mount(QQuickWindow *window, QString *error)
 {
+    // Qt's decoding limit is process-wide and read by every decode, QML's own
+    // Image included, which does not pass through the logo cache: set it before
+    // the engine exists, so that no picture the pages show is decoded under Qt's
+    // larger default.
+    imagecache::limitImageAllocations();
     std::unique_ptr<AppRoot> root(new AppRoot);
     root->m_logoCache = std::make_unique<imagecache::LogoCache>();
     root->m_engine = std::make_unique<QQmlEngine>();

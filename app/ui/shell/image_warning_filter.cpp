@@ -6,7 +6,7 @@
 
 namespace telvora {
 
-bool isQuietImageWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+bool isQuietImageWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     if (type != QtWarningMsg)
         return false;
@@ -16,15 +16,7 @@ bool isQuietImageWarning(QtMsgType type, const QMessageLogContext &context, cons
     static const QRegularExpression providerWarning(
         QStringLiteral("QML (QQuick)?Image\\*?: ")
         + QRegularExpression::escape(imagecache::LogoImageProvider::errorPrefix));
-    if (message.contains(providerWarning))
-        return true;
-    // The banner slides still load their pictures as plain network images;
-    // their warnings are known by the slide's file.
-    static const QRegularExpression imageWarning(QStringLiteral("QML (QQuick)?Image\\*?:"));
-    const QLatin1String slideFile("banner_slide.qml");
-    const bool fromSlide = QByteArrayView(context.file ? context.file : "").endsWith("banner_slide.qml")
-                           || message.contains(slideFile);
-    return fromSlide && message.contains(imageWarning);
+    return message.contains(providerWarning);
 }
 
 } // namespace telvora
