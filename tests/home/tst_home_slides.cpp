@@ -1,13 +1,17 @@
 #include "catalogue/models/channel_model.h"
 #include "find_item.h"
 #include "http_test_server.h"
+#include "platform/image_cache/logo_cache.h"
+#include "platform/image_cache/logo_image_provider.h"
 #include "png_bytes.h"
 #include "qml_root_window.h"
 #include "ui/shell/ui_binding.h"
 
 #include <QImage>
 #include <QQmlComponent>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using telvora::Channel;
 using Response = HttpTestServer::Response;
@@ -37,11 +41,17 @@ class SlidesTest : public QObject {
     Q_OBJECT
 
     HttpTestServer m_server;
+    QTemporaryDir m_cacheDir;
+    std::unique_ptr<telvora::imagecache::LogoCache> m_logos;
 
 private slots:
     void initTestCase()
     {
         telvora::prepareUiBinding(); // the icon font among others
+        telvora::imagecache::LogoCacheConfig config;
+        config.directory = m_cacheDir.filePath(QStringLiteral("logos"));
+        config.databasePath = m_cacheDir.filePath(QStringLiteral("logos/index.sqlite"));
+        m_logos = std::make_unique<telvora::imagecache::LogoCache>(config);
         m_server.setResponse(QStringLiteral("/banner.png"), Response::of(200, "image/png", greenPng(QSize(800, 440))));
         m_server.setResponse(QStringLiteral("/logo.png"), Response::of(200, "image/png", greenPng(QSize(64, 64))));
         m_server.setResponse(QStringLiteral("/missing.png"), Response::of(404, "text/plain", "gone"));
@@ -70,9 +80,14 @@ private slots:
 
         QmlRootWindow shown(QSize(400, 220), Qt::blue);
         QVERIFY(shown.load("import QtQuick\nItem {}\n"));
+        // Pictures come through the bounded logo loader, as in the application.
+        telvora::imagecache::LogoImageProvider::install(*shown.engine(), *m_logos);
         QQmlComponent component(shown.engine());
         component.setData("import Telvora\nBannerSlide { width: 400; height: 220 }\n", QUrl());
-        auto *slide = qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"channel", QVariant::fromValue(channel)}}));
+        // The slide goes before its engine: Qt 6.4 keeps a pointer to a picture
+        // still loading in a destroyed engine and trips over it on the next load.
+        std::unique_ptr<QQuickItem> slide(
+            qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"channel", QVariant::fromValue(channel)}})));
         QVERIFY2(slide, qPrintable(component.errorString()));
         slide->setParentItem(shown.root());
         shown.window()->show();
@@ -103,18 +118,18 @@ private slots:
         QString why;
         QTRY_VERIFY2_WITH_TIMEOUT(drawn(&why), qPrintable(why), 10000);
         // Settled: a failure has shown as what it leaves, not as a picture on its way.
-        QTRY_VERIFY(findItem(slide, "slidePicture")->property("status").toInt() != 2); // Image.Loading
+        QTRY_VERIFY(findItem(slide.get(), "slidePicture")->property("status").toInt() != 2); // Image.Loading
         QVERIFY2(drawn(&why), qPrintable(why));
-        QCOMPARE(findItem(slide, "slidePicture")->isVisible(), picture == Picture::Banner || picture == Picture::FaintLogo);
-        QCOMPARE(findItem(slide, "bannerFailed")->isVisible(), picture == Picture::BlackBox);
+        QCOMPARE(findItem(slide.get(), "slidePicture")->isVisible(), picture == Picture::Banner || picture == Picture::FaintLogo);
+        QCOMPARE(findItem(slide.get(), "bannerFailed")->isVisible(), picture == Picture::BlackBox);
 
         // The texts, whatever the picture.
-        QQuickItem *badge = findItem(slide, "liveBadge");
+        QQuickItem *badge = findItem(slide.get(), "liveBadge");
         QVERIFY(badge->isVisible());
         QCOMPARE(badge->childItems().value(0)->property("text").toString(), QStringLiteral("LIVE"));
         QCOMPARE(badge->property("color").value<QColor>(), QColor(Qt::white));
         for (const auto &[name, text] : {std::pair{"slideName", "Kairali News"}, std::pair{"slideCategory", "News"}}) {
-            QQuickItem *label = findItem(slide, name);
+            QQuickItem *label = findItem(slide.get(), name);
             QVERIFY2(label->isVisible() && label->width() > 0, name);
             QCOMPARE(label->property("text").toString(), QString::fromUtf8(text));
         }
