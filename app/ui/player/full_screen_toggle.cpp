@@ -2,7 +2,13 @@
 
 namespace telvora {
 
-FullScreenToggle::FullScreenToggle(QObject *parent) : QObject(parent) {}
+using namespace std::chrono_literals;
+
+FullScreenToggle::FullScreenToggle(QObject *parent) : QObject(parent)
+{
+    m_settling.setSingleShot(true);
+    m_settling.setInterval(1s);
+}
 
 FullScreenToggle::~FullScreenToggle()
 {
@@ -22,7 +28,7 @@ void FullScreenToggle::setWindow(QWindow *window)
         disconnect(m_window, nullptr, this, nullptr);
     m_window = window;
     if (window)
-        connect(window, &QWindow::visibilityChanged, this, &FullScreenToggle::fullScreenChanged);
+        connect(window, &QWindow::visibilityChanged, this, &FullScreenToggle::onVisibilityChanged);
     emit fullScreenChanged();
 }
 
@@ -41,7 +47,7 @@ void FullScreenToggle::toggle()
     }
     m_visibilityBefore = m_window->visibility() == QWindow::Maximized ? QWindow::Maximized : QWindow::Windowed;
     m_madeFullScreen = true;
-    m_window->setVisibility(QWindow::FullScreen);
+    request(QWindow::FullScreen);
 }
 
 void FullScreenToggle::leave()
@@ -49,7 +55,37 @@ void FullScreenToggle::leave()
     const QWindow::Visibility restored = m_madeFullScreen ? m_visibilityBefore : QWindow::Windowed;
     m_madeFullScreen = false;
     if (isFullScreen())
-        m_window->setVisibility(restored);
+        request(restored);
+}
+
+void FullScreenToggle::request(QWindow::Visibility visibility)
+{
+    m_requested = visibility;
+    m_settling.start();
+    m_window->setVisibility(visibility);
+}
+
+// Full screen asked and the window windowed or maximised, or the other way
+// round; a hidden or minimised window is not an answer to either.
+bool FullScreenToggle::contradictsRequest() const
+{
+    const QWindow::Visibility now = m_window->visibility();
+    if (m_requested == QWindow::FullScreen)
+        return now == QWindow::Windowed || now == QWindow::Maximized;
+    return now == QWindow::FullScreen;
+}
+
+void FullScreenToggle::onVisibilityChanged()
+{
+    if (m_settling.isActive() && contradictsRequest()) {
+        m_settling.stop();
+        // Asked again after the window system's own handling of this change.
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_window && contradictsRequest())
+                m_window->setVisibility(m_requested);
+        }, Qt::QueuedConnection);
+    }
+    emit fullScreenChanged();
 }
 
 } // namespace telvora
