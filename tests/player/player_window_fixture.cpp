@@ -99,6 +99,16 @@ void PlayerWindowFixture::pop()
     view.property(QStringLiteral("pop")).callWithInstance(view);
 }
 
+void PlayerWindowFixture::pressTogether(Qt::Key key, int times)
+{
+    for (int i = 0; i < times; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(window(), &press);
+        QCoreApplication::sendEvent(window(), &release);
+    }
+}
+
 QObject *PlayerWindowFixture::screenStateOf(QQuickItem *page)
 {
     return page ? page->property("screenState").value<QObject *>() : nullptr;

@@ -46,6 +46,9 @@ public:
     // True while the page stack moves a page in or out.
     bool isMovingPages() const;
     void pop();
+    // Key presses delivered to the window one after the other, with no event
+    // handled between them.
+    void pressTogether(Qt::Key key, int times);
 
     static QQuickItem *findItem(QQuickItem *in, const QString &objectName);
 

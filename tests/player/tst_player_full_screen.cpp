@@ -16,6 +16,18 @@ static void windowSystemSays(QWindow &window, Qt::WindowStates state)
     QWindowSystemInterface::handleWindowStateChanged<QWindowSystemInterface::SynchronousDelivery>(&window, state);
 }
 
+// A small window on screen, with a toggle over it.
+struct ShownWindow {
+    ShownWindow()
+    {
+        window.resize(320, 200);
+        window.show();
+        toggle.setWindow(&window);
+    }
+    QWindow window;
+    FullScreenToggle toggle;
+};
+
 // The player's full-screen toggle against a window system that answers late.
 class FullScreenToggleTest : public QObject {
     Q_OBJECT
@@ -26,12 +38,10 @@ private slots:
     // the second: the window must still end windowed once the answer is in.
     void enterAndLeaveAtOnce()
     {
-        QWindow window;
-        window.resize(320, 200);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        FullScreenToggle toggle;
-        toggle.setWindow(&window);
+        ShownWindow shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QWindow &window = shown.window;
+        FullScreenToggle &toggle = shown.toggle;
         QSignalSpy answers(&window, &QWindow::visibilityChanged);
         toggle.toggle();
         toggle.leave();
@@ -61,12 +71,10 @@ private slots:
         QFETCH(int, answer);
         QFETCH(QWindow::Visibility, expected);
 
-        QWindow window;
-        window.resize(320, 200);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        FullScreenToggle toggle;
-        toggle.setWindow(&window);
+        ShownWindow shown;
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        QWindow &window = shown.window;
+        FullScreenToggle &toggle = shown.toggle;
         // Full screen, with every answer of the window system in.
         toggle.setSettleTime(settled ? 0ms : 1h);
         toggle.toggle();

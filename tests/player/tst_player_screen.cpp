@@ -67,16 +67,6 @@ class PlayerScreenTest : public QObject {
 
     QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
 
-    // Key presses delivered one after the other, with no event handled between them.
-    void pressTogether(Qt::Key key, int times)
-    {
-        for (int i = 0; i < times; ++i) {
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-            QCoreApplication::sendEvent(fixture->window(), &press);
-            QCoreApplication::sendEvent(fixture->window(), &release);
-        }
-    }
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
 
     QQuickItem *open(const Channel &c) { return fixture->open(c); }
@@ -180,7 +170,7 @@ private slots:
 
         // Two presses before the page acts: past Three, round to One.
         const int oneBefore = requests(QStringLiteral("one"));
-        pressTogether(Qt::Key_PageDown, 2);
+        fixture->pressTogether(Qt::Key_PageDown, 2);
         QCOMPARE(state->channel().name(), QStringLiteral("One"));
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Video, 10000);
         expectPicture(page);
