@@ -2,7 +2,9 @@
  * own 1280x720 window, loading one address after another. Prints the time
  * from each `loadfile` to mpv's "first video frame after restart shown",
  * once per run; the first load, which opens the window and the decoders, is
- * not counted. Runs alternate between the two addresses.
+ * not counted. Runs alternate between the two addresses. Then, as a player
+ * page's release does, ends the handle while it plays and prints how long
+ * mpv_terminate_destroy took ("terminate").
  *   bare_mpv_loadfile RUNS URL_A URL_B
  * Options as for the mpv command line it stands beside: --vo=gpu
  * --gpu-sw=yes --ao=null --geometry=1280x720 --force-window=yes. */
@@ -75,6 +77,8 @@ int main(int argc, char **argv)
         const struct timespec playing = {0, 300 * 1000 * 1000};
         nanosleep(&playing, NULL);
     }
+    const double start = now_ms();
     mpv_terminate_destroy(mpv);
+    printf("terminate %.1f\n", now_ms() - start);
     return 0;
 }

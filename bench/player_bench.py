@@ -33,7 +33,8 @@ switch: changing channel on the engine player page, in alternate rounds:
    opening the page fresh (PlayerScreenFactory.navigate, as from the home
    page) -> its first frame; and libmpv alone in a running process, in its own
    1280x720 window (build/bench/bare_mpv_loadfile): `loadfile` -> "first video
-   frame after restart shown". The next channel is the same stream under a
+   frame after restart shown", and its mpv_terminate_destroy while playing
+   (what a page's release of its player waits for). The next channel is the same stream under a
    second address. Aim: a switch costs at most the page's 250 ms wait plus
    1.1 x libmpv's own loadfile -> first frame.
 
@@ -236,13 +237,15 @@ def timings(command, *kinds):
 def switch_against_open_and_libmpv(url, next_url):
     kinds = ("switch", "switch-player", "open", "open-player")
     page_ms = {kind: [] for kind in kinds}
-    bare_ms = []
+    bare_ms, terminate_ms = [], []
     per_round = max(1, runs // 3)
     for _ in range(3):
         measured = timings([player_bench, "engine", "switch", str(per_round), url, next_url], *kinds)
         for kind, values in zip(kinds, measured):
             page_ms[kind] += values
-        bare_ms += timings([bare_mpv, str(per_round), url, next_url], "loadfile")[0]
+        loads, terminations = timings([bare_mpv, str(per_round), url, next_url], "loadfile", "terminate")
+        bare_ms += loads
+        terminate_ms += terminations
     switch_ms = page_ms["switch"]
     print("Changing channel on the engine page, 1280x720 window")
     print(f"  Page Down -> next channel's first frame  {summary(switch_ms)}")
@@ -250,6 +253,7 @@ def switch_against_open_and_libmpv(url, next_url):
     print(f"  page opened fresh -> first frame          {summary(page_ms['open'])}")
     print(f"    of which to its player's making         {summary(page_ms['open-player'])}")
     print(f"  libmpv alone: loadfile -> first frame     {summary(bare_ms)}")
+    print(f"  libmpv alone: terminate_destroy, playing  {summary(terminate_ms)}")
     aim = 250 + 1.1 * statistics.median(bare_ms)
     print(f"  aim: <= 250 ms + 1.1 x libmpv = {aim:.0f} ms -> "
           f"{'met' if statistics.median(switch_ms) <= aim else 'missed'}; load average {os.getloadavg()[0]:.1f}")
