@@ -8,6 +8,16 @@
 //                                       libmpv; handed to the video view by
 //                                       Qt Multimedia), once per run
 //   player_bench PAGE play SECONDS URL  plays the address for that long
+//   player_bench engine switch RUNS URL NEXT_URL
+//                                       opens the page for a list of two
+//                                       channels (URL, then NEXT_URL) and once
+//                                       it plays presses Page Down; prints the
+//                                       time from opening to the first frame
+//                                       ("open") and from the key press to the
+//                                       next channel's first frame ("switch"),
+//                                       and to when each attempt made its
+//                                       player ("open-player", "switch-player"),
+//                                       once per run
 //   player_bench PAGE cycle RUNS URL    opens the page, waits for its picture
 //                                       and closes it, RUNS times; prints the
 //                                       resident memory after every tenth run
@@ -29,6 +39,7 @@
 #include "platform/platform_video_player.h"
 #include "qml_root_window.h"
 #include "ui/shell/navigator.h"
+#include "ui/player/player_page_state.h"
 #include "ui/player/player_screen_factory.h"
 #include "ui/player/player_screen_state.h"
 #include "ui/shell/ui_binding.h"
@@ -37,6 +48,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -142,9 +154,20 @@ const BenchPage standardPage{
     [] { return QtMediaPlayerBackend::livePlayers(); },
 };
 
+// Presses and releases the key in the window, as the keyboard does: to the
+// item with the keys.
+void pressKey(QQuickWindow *window, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &release);
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: player_bench engine|standard zap RUNS URL | play SECONDS URL | cycle RUNS URL\n"
+                         "       player_bench engine switch RUNS URL NEXT_URL\n"
                          "       player_bench standard look PREFIX HLS_DIR\n");
     return 2;
 }
@@ -158,14 +181,16 @@ int main(int argc, char **argv)
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 5)
+    if (args.size() < 5)
         return usage();
     const QString pageName = args[1];
     const QString mode = args[2];
     const bool engine = pageName == QLatin1String("engine");
+    const bool switching = mode == QLatin1String("switch");
     const QStringList modes{QStringLiteral("zap"), QStringLiteral("play"), QStringLiteral("cycle")};
     if ((!engine && pageName != QLatin1String("standard"))
-        || !(modes.contains(mode) || (!engine && mode == QLatin1String("look"))))
+        || !(modes.contains(mode) || (!engine && mode == QLatin1String("look")) || (engine && switching))
+        || args.size() != (switching ? 6 : 5))
         return usage();
     const BenchPage &kind = engine ? enginePage : standardPage;
 
@@ -251,6 +276,70 @@ int main(int argc, char **argv)
         pause(500);
         save(QStringLiteral("error"));
         closePage(page);
+        return 0;
+    }
+
+    if (switching) {
+        const Channel first(u"bench", u"Bench", QStringView(), args[4], std::nullopt, u"News");
+        const Channel next(u"bench-next", u"Bench Next", QStringView(), args[5], std::nullopt, u"News");
+        const QVariantList lineup{QVariant::fromValue(first), QVariant::fromValue(next)};
+        window.window()->requestActivate();
+        // One run first, not counted, as for zap.
+        for (int run = -1; run < args[3].toInt(); ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            PlayerScreenFactory::navigate(stack, first, lineup);
+            QPointer<QQuickItem> page = stack->property("currentItem").value<QQuickItem *>();
+            auto *state = qobject_cast<PlayerPageState *>(page->property("screenState").value<QObject *>());
+            if (!state)
+                return 1;
+            // When the attempt makes its player: after the previous one's
+            // release and the page's wait.
+            double playerMadeMs = -1;
+            const auto notePlayer = [&] {
+                if (state->player() && playerMadeMs < 0)
+                    playerMadeMs = clock.nsecsElapsed() / 1e6;
+            };
+            QObject::connect(state, &PlayerPageState::playerChanged, state, notePlayer);
+            notePlayer();
+            auto *surface = qobject_cast<mpv::MpvVideoItem *>(findItem(page, QStringLiteral("videoSurface")));
+            if (!surface || !waitUntil([&] { return surface->hasFrame(); }, 15000)) {
+                std::fprintf(stderr, "no frame\n");
+                return 1;
+            }
+            const double openMs = clock.nsecsElapsed() / 1e6;
+            const double openPlayerMs = playerMadeMs;
+            pause(300);
+            if (!page->hasActiveFocus()) {
+                std::fprintf(stderr, "the page does not have the keys\n");
+                return 1;
+            }
+            // The next channel's first frame: the surface loses the old
+            // channel's picture when its player goes, and has a frame again
+            // when the next one draws.
+            bool nextFrame = false;
+            bool released = false;
+            const QMetaObject::Connection watch = QObject::connect(surface, &mpv::MpvVideoItem::hasFrameChanged, surface, [&] {
+                released = released || !surface->hasFrame();
+                nextFrame = nextFrame || (released && surface->hasFrame());
+            });
+            playerMadeMs = -1;
+            clock.restart();
+            pressKey(window.window(), Qt::Key_PageDown);
+            const bool shown = waitUntil([&] { return nextFrame; }, 15000);
+            const double switchMs = clock.nsecsElapsed() / 1e6;
+            QObject::disconnect(watch);
+            if (!shown || state->channel().streamUrl() != next.streamUrl()) {
+                std::fprintf(stderr, "the next channel showed no frame\n");
+                return 1;
+            }
+            if (run >= 0)
+                std::printf("open %.1f\nopen-player %.1f\nswitch %.1f\nswitch-player %.1f\n", openMs, openPlayerMs,
+                            switchMs, playerMadeMs);
+            std::fflush(stdout);
+            closePage(page);
+            pause(300);
+        }
         return 0;
     }
 

@@ -28,16 +28,27 @@ engine player page and a bare GStreamer pipeline.
    graph's frames are counted from its own log (QSG_RENDER_TIMING=1), so a
    loaded run that drops frames does not look cheaper than it is.
 
-Both drive BUILD_DIR/bench/player_bench. RUNS defaults to 9 for engine and 6
-for standard; ROUNDS (standard only) to 3.
+switch: changing channel on the engine player page, in alternate rounds:
+   Page Down on a page that plays -> the next channel's first drawn frame;
+   opening the page fresh (PlayerScreenFactory.navigate, as from the home
+   page) -> its first frame; and libmpv alone in a running process, in its own
+   1280x720 window (build/bench/bare_mpv_loadfile): `loadfile` -> "first video
+   frame after restart shown", and its mpv_terminate_destroy while playing
+   (what a page's release of its player waits for). The next channel is the same stream under a
+   second address. Aim: a switch costs at most the page's 250 ms wait plus
+   1.1 x libmpv's own loadfile -> first frame.
+
+All drive BUILD_DIR/bench/player_bench. RUNS defaults to 9 for engine and
+switch and 6 for standard; ROUNDS (standard only) to 3.
 
 Usage (under an X display, e.g. xvfb-run -a -s "-screen 0 1280x800x24"):
     bench/player_bench.py engine BUILD_DIR [RUNS]
     bench/player_bench.py standard BUILD_DIR [RUNS] [ROUNDS]
+    bench/player_bench.py switch BUILD_DIR [RUNS]
 """
 import functools, http.server, os, statistics, subprocess, sys, tempfile, threading, time
 
-if len(sys.argv) < 2 or sys.argv[1] not in ("engine", "standard"):
+if len(sys.argv) < 2 or sys.argv[1] not in ("engine", "standard", "switch"):
     sys.exit(__doc__)
 page = sys.argv[1]
 build = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "build")
@@ -46,6 +57,7 @@ rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 3
 ticks = os.sysconf("SC_CLK_TCK")
 
 player_bench = os.path.join(build, "bench", "player_bench")
+bare_mpv = os.path.join(build, "bench", "bare_mpv_loadfile")
 minimal_window = os.path.join(build, "bench", "minimal_video_window")
 mpv_common = ["mpv", "--no-config", "--vo=gpu", "--gpu-sw=yes", "--ao=null", "--geometry=1280x720",
               "--force-window=yes", "--msg-level=all=warn,cplayer=v"]
@@ -213,12 +225,49 @@ def standard_against_engine_and_gstreamer(url):
           f"{median_cpu['standard page'] / median_cpu['minimal Qt window']:.2f}")
 
 
+def timings(command, *kinds):
+    """Each kind's times in ms from a program that prints "KIND MS" lines."""
+    out = subprocess.run(command, capture_output=True, text=True, timeout=300)
+    if out.returncode != 0:
+        raise RuntimeError(f"{command[0]}: {out.stderr}")
+    lines = [line.split() for line in out.stdout.splitlines()]
+    return [[float(ms) for kind, ms in lines if kind == wanted] for wanted in kinds]
+
+
+def switch_against_open_and_libmpv(url, next_url):
+    kinds = ("switch", "switch-player", "open", "open-player")
+    page_ms = {kind: [] for kind in kinds}
+    bare_ms, terminate_ms = [], []
+    per_round = max(1, runs // 3)
+    for _ in range(3):
+        measured = timings([player_bench, "engine", "switch", str(per_round), url, next_url], *kinds)
+        for kind, values in zip(kinds, measured):
+            page_ms[kind] += values
+        loads, terminations = timings([bare_mpv, str(per_round), url, next_url], "loadfile", "terminate")
+        bare_ms += loads
+        terminate_ms += terminations
+    switch_ms = page_ms["switch"]
+    print("Changing channel on the engine page, 1280x720 window")
+    print(f"  Page Down -> next channel's first frame  {summary(switch_ms)}")
+    print(f"    of which to its player's making         {summary(page_ms['switch-player'])}")
+    print(f"  page opened fresh -> first frame          {summary(page_ms['open'])}")
+    print(f"    of which to its player's making         {summary(page_ms['open-player'])}")
+    print(f"  libmpv alone: loadfile -> first frame     {summary(bare_ms)}")
+    print(f"  libmpv alone: terminate_destroy, playing  {summary(terminate_ms)}")
+    aim = 250 + 1.1 * statistics.median(bare_ms)
+    print(f"  aim: <= 250 ms + 1.1 x libmpv = {aim:.0f} ms -> "
+          f"{'met' if statistics.median(switch_ms) <= aim else 'missed'}; load average {os.getloadavg()[0]:.1f}")
+
+
 with tempfile.TemporaryDirectory() as tmp:
     make_stream(tmp)
+    os.symlink(".", os.path.join(tmp, "next"))  # the same stream under a second address
     server = serve(tmp)
     url = f"http://127.0.0.1:{server.server_address[1]}/index.m3u8"
     if page == "engine":
         engine_against_mpv(url)
+    elif page == "switch":
+        switch_against_open_and_libmpv(url, f"http://127.0.0.1:{server.server_address[1]}/next/index.m3u8")
     else:
         standard_against_engine_and_gstreamer(url)
     server.shutdown()

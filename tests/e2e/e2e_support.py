@@ -78,8 +78,16 @@ class Catalogue:
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def __init__(self, *args, requested, **kwargs):
+        self.requested = requested
+        super().__init__(*args, **kwargs)
+
     def log_message(self, *args):
         pass
+
+    def send_head(self):
+        self.requested.append(self.path)
+        return super().send_head()
 
     def handle(self):
         try:
@@ -89,10 +97,12 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 
 class Server:
-    """A static file server on 127.0.0.1:PORT in a thread of this process."""
+    """A static file server on 127.0.0.1:PORT in a thread of this process; it
+    keeps the paths asked of it, in order, missing ones included."""
 
     def __init__(self, directory):
-        handler = functools.partial(QuietHandler, directory=directory)
+        self.requested = []
+        handler = functools.partial(QuietHandler, directory=directory, requested=self.requested)
         socketserver.ThreadingTCPServer.allow_reuse_address = True
         self.httpd = socketserver.ThreadingTCPServer(("127.0.0.1", PORT), handler)
         self.httpd.daemon_threads = True

@@ -266,6 +266,34 @@ class AsAUser(unittest.TestCase):
         e2e.wait_for(lambda: media.bus_name() is None, what="the media controls to leave the bus")
         self.assertClosesCleanly()
 
+    def test_the_desktop_media_keys_change_the_channel(self):
+        app, media = self.app, e2e.MediaControls()
+        player = "org.mpris.MediaPlayer2.Player"
+        # The home row of News holds Live News, then Dead News.
+        app.activate(app.wait(role="push button", name="Live News, News"))
+        self.waitForStatus("Playing")
+        e2e.wait_for(media.bus_name, what="the media controls on the session bus")
+        self.assertIn("boolean true", media.get(player, "CanGoNext"))
+        self.assertIn("boolean true", media.get(player, "CanGoPrevious"))
+        asked_before = len(self.server.requested)
+        self.assertIsNotNone(media.call("Next"))
+        # The same page plays the next channel of the row: the desktop, the top
+        # bar and a screen reader hear its name, and its stream is asked for.
+        e2e.wait_for(lambda: '"Dead News"' in (media.get(player, "Metadata") or ""),
+                     what="the desktop to hear the next channel")
+        app.wait(role="page tab", name="Dead News")
+        e2e.wait_for(lambda: "/streams/missing/index.m3u8" in self.server.requested[asked_before:],
+                     what="the next channel's stream to be asked for")
+        self.waitForStatus("Failed to load stream")
+        # And back to the first: it plays again, on the page it was opened on.
+        self.assertIsNotNone(media.call("Previous"))
+        app.wait(role="page tab", name="Live News")
+        self.waitForStatus("Playing")
+        self.assertIn('"Live News"', media.get(player, "Metadata"))
+        app.activate(app.wait(role="push button", name="Back"))
+        app.wait(name="Dead News, News")
+        self.assertClosesCleanly()
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
