@@ -77,6 +77,12 @@ std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuratio
     setOption(handle, "demuxer-max-bytes", QStringLiteral("32MiB"));
     if (!configuration.audioOutput.isEmpty())
         setOption(handle, "ao", configuration.audioOutput);
+    // libmpv's built-in scripts (statistics overlay, console, automatic
+    // profiles) each start a Lua interpreter on its own thread and hold the
+    // first load back until they are loaded; nothing here uses them. Names a
+    // libmpv does not know are skipped.
+    for (const char *script : {"load-stats-overlay", "load-osd-console", "load-auto-profiles", "load-scripts"})
+        api().set_option_string(handle, script, "no");
 
     const int status = api().initialize(handle);
     if (status < 0)

@@ -132,9 +132,43 @@ QCoro::Task<> MpvPlayer::release()
 
 QCoro::Task<> MpvPlayer::releaseKeepingAlive(std::shared_ptr<MpvPlayer> self)
 {
-    if (m_core)
-        detach(QStringLiteral("the player was released"));
+    if (m_core && !m_stopping)
+        stopThenDetach();
     co_await m_terminated;
+}
+
+void MpvPlayer::stopThenDetach()
+{
+    const QString reason = QStringLiteral("the player was released");
+    m_stopping = true;
+    m_loadfileQueued = false;
+    m_open.fail(reason);
+    for (PendingResult &reply : m_replies)
+        reply.fail(reason);
+    m_replies.clear();
+
+    // Freeing the render context while libmpv's video output is still up
+    // makes libmpv take the video chain down from inside the free, and its
+    // output then waits up to 200 ms for a frame that the blocked render
+    // thread can no longer draw. So playback is stopped first, the renderer
+    // keeps drawing until the output is gone, and only then is the player
+    // detached and its render context freed, which is then immediate.
+    if (!m_videoOutput || m_core->renderContext() != MpvCore::RenderContext::Ready) {
+        detach(reason);
+        return;
+    }
+    const char *command[] = {"stop", nullptr};
+    m_stopReplyId = m_nextReplyId++;
+    if (api().command_async(m_core->handle(), m_stopReplyId, command) < 0) {
+        detach(reason);
+        return;
+    }
+    // A core that does not answer is detached anyway; the free then ends
+    // its video output as before.
+    QTimer::singleShot(stopTimeout, this, [this, reason] {
+        if (m_core)
+            detach(reason);
+    });
 }
 
 void MpvPlayer::detach(const QString &reason)
@@ -232,10 +266,24 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         break;
     }
     case MPV_EVENT_PROPERTY_CHANGE:
+        if (event.reply_userdata == videoOutputWatch) {
+            // Unavailable once the video output is gone.
+            if (static_cast<const mpv_event_property *>(event.data)->format == MPV_FORMAT_NONE)
+                detach(QStringLiteral("the player was released"));
+            break;
+        }
         handlePropertyChange(event);
         break;
-    case MPV_EVENT_SET_PROPERTY_REPLY:
     case MPV_EVENT_COMMAND_REPLY:
+        if (m_stopping && event.reply_userdata == m_stopReplyId) {
+            // Playback has been told to stop; from now on no new video
+            // output can appear, so the one there is watched until it goes.
+            api().observe_property(m_core->handle(), videoOutputWatch, "current-vo", MPV_FORMAT_STRING);
+            break;
+        }
+        handleReply(event.reply_userdata, event.error);
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
         handleReply(event.reply_userdata, event.error);
         break;
     case MPV_EVENT_FILE_LOADED:

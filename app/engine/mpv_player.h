@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QCoro/QCoroTask>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -43,7 +44,9 @@ public:
     // Unpauses.
     QCoro::Task<> play();
     // Ends the player and its video output; completes when libmpv has let go
-    // of everything. Releasing twice is harmless.
+    // of everything. Playback stops first, and the player lets go of its video
+    // output once libmpv has taken that output down (or after a second
+    // without an answer). Releasing twice is harmless.
     QCoro::Task<> release();
 
     bool isReleased() const { return !m_core; }
@@ -85,6 +88,7 @@ private:
     void sendLoadfile();
     quint64 expectReply(PendingResult result);
     void setFlag(const char *name, bool value);
+    void stopThenDetach();
     void detach(const QString &reason);
     QString errorText(int status) const;
     QCoro::Task<> releaseKeepingAlive(std::shared_ptr<MpvPlayer> self);
@@ -104,6 +108,12 @@ private:
     quint64 m_loadfileReplyId = 0;
     PendingResult m_terminated;
     std::atomic<bool> m_drainQueued{false};
+    bool m_stopping = false;
+    quint64 m_stopReplyId = 0;
+    // The user data of the watch on the video output while stopping; the
+    // other observed properties use 0.
+    static constexpr quint64 videoOutputWatch = 1;
+    static constexpr std::chrono::milliseconds stopTimeout{1000};
 
     bool m_paused = false;
     bool m_muted = false;

@@ -194,6 +194,7 @@ void MpvVideoItem::setController(MpvVideoController *controller)
         return;
     if (m_controller)
         disconnect(m_controller, nullptr, this, nullptr);
+    retire(controller ? nullptr : m_controller.data());
     m_controller = controller;
     if (controller) {
         connect(controller, &MpvVideoController::activeChanged, this, [this] {
@@ -225,14 +226,42 @@ QRectF MpvVideoItem::pictureRect() const
     return fitInside(videoSize(), QRectF(QPointF(0, 0), size()));
 }
 
+void MpvVideoItem::retire(MpvVideoController *previous)
+{
+    if (m_retiring)
+        disconnect(m_retiring, nullptr, this, nullptr);
+    m_retiring = previous && previous->isActive() ? previous : nullptr;
+    if (!m_retiring)
+        return;
+    const auto letGo = [this] {
+        if (m_retiring && m_retiring->isActive())
+            return;
+        disconnect(m_retiring, nullptr, this, nullptr);
+        m_retiring = nullptr;
+        emit pictureRectChanged();
+        update();
+    };
+    connect(m_retiring, &MpvVideoController::activeChanged, this, letGo);
+    connect(m_retiring, &QObject::destroyed, this, letGo);
+}
+
+MpvVideoController *MpvVideoItem::drawnController() const
+{
+    return m_controller ? m_controller.data() : m_retiring.data();
+}
+
 std::shared_ptr<MpvCore> MpvVideoItem::renderCore() const
 {
-    return m_controller ? m_controller->core() : nullptr;
+    const MpvVideoController *drawn = drawnController();
+    return drawn ? drawn->core() : nullptr;
 }
 
 QSize MpvVideoItem::videoSize() const
 {
-    return m_controller ? m_controller->videoSize() : QSize();
+    // A released player's picture keeps its size to its end: a resize would
+    // make libmpv draw it again, larger, for nothing.
+    const MpvVideoController *drawn = drawnController();
+    return drawn ? drawn->videoSize() : QSize();
 }
 
 QSize MpvVideoItem::textureSize() const
@@ -273,7 +302,7 @@ void MpvVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 
 void MpvVideoItem::onFrameRendered(const MpvCore *core)
 {
-    if (core && core == renderCore().get())
+    if (core && m_controller && core == m_controller->core().get())
         setHasFrame(true);
 }
 

@@ -16,6 +16,13 @@ class FrameRelay;
 // the rest of the item is left transparent for the black behind it. The render
 // context is made and freed on the render thread, and the player's handle
 // outlives it. Each new video frame costs one scene graph frame.
+//
+// When the item is left without a controller while the previous one's player
+// is still being released, it goes on drawing that player until the release
+// is over: libmpv's video output waits for each frame it hands over to be
+// drawn, and a renderer that stopped drawing (or freed its render context
+// while the output was still up) would hold the release back by up to 200 ms.
+// Whatever covers the item meanwhile hides that picture.
 class MpvVideoItem : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(telvora::mpv::MpvVideoController *controller READ controller WRITE setController NOTIFY controllerChanged)
@@ -56,8 +63,13 @@ private:
     friend class FrameRelay;
     void onFrameRendered(const MpvCore *core);
     void setHasFrame(bool hasFrame);
+    void retire(MpvVideoController *previous);
+    // The controller whose player is drawn: the current one, else the
+    // previous one while its player is being released.
+    MpvVideoController *drawnController() const;
 
     QPointer<MpvVideoController> m_controller;
+    QPointer<MpvVideoController> m_retiring;
     std::shared_ptr<FrameRelay> m_relay;
     bool m_hasFrame = false;
 };

@@ -1,5 +1,6 @@
 #include "hls_fixture.h"
 #include "http_test_server.h"
+#include "libmpv_log_watch.h"
 #include "engine/libmpv.h"
 #include "engine/mpv_player.h"
 #include "engine/mpv_player_backend.h"
@@ -169,7 +170,12 @@ private slots:
         item->setController(player->createVideoOutput());
         const QString error = outcomeOf(player->open(server.url(path).toString()));
         QVERIFY2(error.contains(reason), qPrintable(error));
+        // Nothing plays, so there is no video output to wait for: the release
+        // does not sit out the second it gives a core that does not answer.
+        QElapsedTimer clock;
+        clock.start();
         QCOMPARE(outcomeOf(player->release()), QString());
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void failsAtOnceWhenNothingListens()
@@ -184,6 +190,36 @@ private slots:
         QVERIFY2(error.startsWith(QStringLiteral("loading failed")), qPrintable(error));
         QVERIFY2(error.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(error));
         QVERIFY(clock.elapsed() < 5000);
+    }
+
+    // A page that changes channel lets go of the player it draws and
+    // releases it. libmpv's video output waits for every frame it hands over
+    // to be drawn, so the item draws the player until the release is over;
+    // playback stops first, and the render context goes only once libmpv has
+    // taken its output down: libmpv never waits for a frame nobody draws.
+    void releaseWhileDrawnLetsLibmpvEndItsVideoFirst()
+    {
+        auto player = MpvPlayer::create();
+        item->setController(player->createVideoOutput());
+        QCOMPARE(outcomeOf(player->open(streamAddress())), QString());
+        QCOMPARE(outcomeOf(player->play()), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(item->hasFrame(), 10000);
+        LibmpvLogWatch watch(player->core()->handle(), "v");
+        QVERIFY(watch.isWatching());
+
+        const MpvCore *drawn = item->renderCore().get();
+        item->setController(nullptr);
+        QCOMPARE(item->renderCore().get(), drawn);
+        QVERIFY(!item->hasFrame());
+        QCoro::Task<> release = player->release();
+        // The page is busy with its own change meanwhile, as it is when it
+        // shows its loading view: the UI thread answers nothing for a while.
+        QThread::msleep(100);
+        QCOMPARE(outcomeOf(std::move(release)), QString());
+        QCOMPARE(item->renderCore(), nullptr);
+        QCOMPARE(MpvPlayer::livePlayers(), 0);
+        const QStringList waited = watch.linesContaining(QStringLiteral("not being called or stuck"));
+        QVERIFY2(waited.isEmpty(), qPrintable(waited.join(u'\n')));
     }
 
     void releaseDuringOpenFailsTheOpen()

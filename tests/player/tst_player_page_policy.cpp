@@ -37,6 +37,23 @@ private slots:
     // A failed case must not leave keep-awake switched on for the next.
     void cleanup() { releaseKeepAwake(); }
 
+    // The wait the page uses when no test drives it never ends early: a
+    // coarse timer would end some of these up to 12 ms before their time.
+    void theRealWaitIsNeverShort()
+    {
+        for (int round = 0; round < 6; ++round) {
+            qint64 elapsed = -1;
+            auto waiting = [](qint64 &waited) -> QCoro::Task<> {
+                QElapsedTimer clock;
+                clock.start();
+                co_await DesktopPlayerScreenState::timerWait(DesktopPlayerScreenState::startDelay);
+                waited = clock.elapsed();
+            }(elapsed);
+            QVERIFY(QTest::qWaitFor([&] { return elapsed >= 0; }, 5000));
+            QVERIFY2(elapsed >= DesktopPlayerScreenState::startDelay.count(), qPrintable(QString::number(elapsed)));
+        }
+    }
+
     void attemptsFallbackAndClosing_data()
     {
         addAttemptColumns<View>();

@@ -4,6 +4,7 @@
 #include "ui/player/player_screen_factory.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
+#include "libmpv_log_watch.h"
 #include "engine/mpv_player.h"
 #include "engine/mpv_player_backend.h"
 #include "platform/keep_awake.h"
@@ -159,11 +160,25 @@ private slots:
         DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Video, 10000);
         QTRY_VERIFY(!fixture->isMovingPages());
+        // The surface goes on drawing the channel it leaves, under the
+        // loading view, until that player's release is over: libmpv's video
+        // output is never left waiting for a frame.
+        const auto *surface = qobject_cast<mpv::MpvVideoItem *>(PlayerPageFixture::findItem(page, QStringLiteral("videoSurface")));
+        QVERIFY(surface && surface->renderCore());
+        const mpv::MpvCore *leavingCore = surface->renderCore().get();
+        auto leaving = std::make_unique<LibmpvLogWatch>(leavingCore->handle(), "v");
+        QVERIFY(leaving->isWatching());
 
         QTest::keyClick(fixture->window(), Qt::Key_PageDown);
         QCOMPARE(PlayerPageFixture::findItem(page, QStringLiteral("channelName"))->property("text").toString(), QStringLiteral("Two"));
+        QCOMPARE(state->view(), View::Loading);
+        QVERIFY(surface->isVisible());
+        QCOMPARE(surface->renderCore().get(), leavingCore);
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Video, 10000);
         expectPicture(page);
+        const QStringList waited = leaving->linesContaining(QStringLiteral("not being called or stuck"));
+        QVERIFY2(waited.isEmpty(), qPrintable(waited.join(u'\n')));
+        leaving.reset();
         QVERIFY(requests(QStringLiteral("two")) > 0);
         QCOMPARE(requests(QStringLiteral("three")), 0);
         QCOMPARE(mpv::MpvPlayer::livePlayers(), 1);
@@ -332,8 +347,8 @@ private slots:
         QVERIFY(firstPlayer);
 
         fixture->pop();
+        QTRY_VERIFY(firstPlayer->player()->isReleased());
         QVERIFY2(first, "the page is still in its pop animation");
-        QVERIFY(firstPlayer->player()->isReleased());
         QCOMPARE(KeepAwake::holders(), 0);
 
         QPointer<QQuickItem> second = open(newsChannel(QStringLiteral("Ten"), live()));

@@ -91,15 +91,16 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            // The picture's surface exists from the moment an attempt has a
-            // player, so that libmpv can draw while the stream opens; the
-            // loading view covers it until playback has started.
+            // The picture's surface stays while the page loads, so that libmpv
+            // can draw while the stream opens and a previous player can be
+            // drawn to its end while it is released; the loading view covers
+            // it until playback has started.
             VideoView {
                 id: videoView
                 anchors.fill: parent
                 controller: screenState.videoController
                 logic: screenState.controls
-                visible: screenState.videoController !== null && screenState.view !== DesktopPlayerScreenState.Error
+                visible: screenState.view !== DesktopPlayerScreenState.Error
                 controlsEnabled: screenState.view === DesktopPlayerScreenState.Video
             }
 

@@ -3,17 +3,13 @@
 #include "ui/player/player_engines.h"
 
 #include <QCoro/QCoroTimer>
+#include <QTimer>
 #include <optional>
 #include <utility>
 
 namespace telvora {
 
 namespace {
-
-QCoro::Task<> timerWait(std::chrono::milliseconds duration)
-{
-    co_await QCoro::sleepFor(duration);
-}
 
 DesktopPlayerScreenState::Wait &defaultWait()
 {
@@ -22,6 +18,15 @@ DesktopPlayerScreenState::Wait &defaultWait()
 }
 
 } // namespace
+
+QCoro::Task<> DesktopPlayerScreenState::timerWait(std::chrono::milliseconds duration)
+{
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
+}
 
 DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent)
     : PlayerPageState(PlayerEngine::Libmpv,

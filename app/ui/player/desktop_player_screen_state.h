@@ -34,6 +34,10 @@ public:
     using Wait = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
 
     static constexpr std::chrono::milliseconds startDelay{250};
+    // The page's own wait unless told otherwise: the event loop's precise
+    // timer, which never ends early (Qt's default, coarse, timer may end a
+    // wait up to 5% early).
+    static QCoro::Task<> timerWait(std::chrono::milliseconds duration);
 
     explicit DesktopPlayerScreenState(QObject *parent = nullptr);
     // Disposes, if the page has not done so.
