@@ -338,6 +338,8 @@ void MpvPlayer::handleEndFile(const mpv_event &event)
     const auto *endFile = static_cast<const mpv_event_end_file *>(event.data);
     if (endFile->reason == MPV_END_FILE_REASON_REDIRECT)
         return; // a playlist was expanded; its entries follow
+    if (m_stopping)
+        return; // the release stopped it; nobody listens for its end any more
     const bool failed = endFile->reason == MPV_END_FILE_REASON_ERROR;
     if (!m_fileLoaded) {
         m_loadFailureStatus = endFile->error;
