@@ -137,11 +137,19 @@ private slots:
         QVERIFY(!PlayerPageFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
         QTRY_COMPARE(fixture->screenSaver()->activeInhibitions(), 1);
 
-        // The back button closes the page.
+        // The back button closes the page. The page slides out drawing its
+        // player until libmpv has taken the video output down, so libmpv is
+        // never left waiting for a frame.
+        const auto *surface = qobject_cast<mpv::MpvVideoItem *>(PlayerPageFixture::findItem(page, QStringLiteral("videoSurface")));
+        QVERIFY(surface && surface->renderCore());
+        auto watch = std::make_unique<LibmpvLogWatch>(surface->renderCore()->handle(), "v");
+        QVERIFY(watch->isWatching());
         QQuickItem *back = PlayerPageFixture::findItem(page, QStringLiteral("backButton"));
         QTest::mouseClick(fixture->window(), Qt::LeftButton, {}, back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
         QTRY_COMPARE(fixture->depth(), 1);
         closeAndExpectNothingLeft(page);
+        const QStringList waited = watch->linesContaining(QStringLiteral("not being called or stuck"));
+        QVERIFY2(waited.isEmpty(), qPrintable(waited.join(u'\n')));
     }
 
     // Page Down plays the next channel of the list the page was opened from,
