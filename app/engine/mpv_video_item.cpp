@@ -233,10 +233,13 @@ void MpvVideoItem::retire(MpvVideoController *previous)
     m_retiring = previous && previous->isActive() ? previous : nullptr;
     if (!m_retiring)
         return;
+    // A destroyed controller has already gone from the pointer, and its
+    // connections with it.
     const auto letGo = [this] {
         if (m_retiring && m_retiring->isActive())
             return;
-        disconnect(m_retiring, nullptr, this, nullptr);
+        if (m_retiring)
+            disconnect(m_retiring, nullptr, this, nullptr);
         m_retiring = nullptr;
         emit pictureRectChanged();
         update();
