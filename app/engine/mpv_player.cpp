@@ -10,6 +10,8 @@ namespace telvora::mpv {
 
 namespace {
 
+const QString releasedReason = QStringLiteral("the player was released");
+
 // What the controls show and the picture's size, reported by libmpv on change.
 struct ObservedProperty {
     const char *name;
@@ -139,13 +141,8 @@ QCoro::Task<> MpvPlayer::releaseKeepingAlive(std::shared_ptr<MpvPlayer> self)
 
 void MpvPlayer::stopThenDetach()
 {
-    const QString reason = QStringLiteral("the player was released");
     m_stopping = true;
-    m_loadfileQueued = false;
-    m_open.fail(reason);
-    for (PendingResult &reply : m_replies)
-        reply.fail(reason);
-    m_replies.clear();
+    failPendingWork(releasedReason);
 
     // Freeing the render context while libmpv's video output is still up
     // makes libmpv take the video chain down from inside the free, and its
@@ -154,32 +151,37 @@ void MpvPlayer::stopThenDetach()
     // keeps drawing until the output is gone, and only then is the player
     // detached and its render context freed, which is then immediate.
     if (!m_videoOutput || m_core->renderContext() != MpvCore::RenderContext::Ready) {
-        detach(reason);
+        detach(releasedReason);
         return;
     }
     const char *command[] = {"stop", nullptr};
     m_stopReplyId = m_nextReplyId++;
     if (api().command_async(m_core->handle(), m_stopReplyId, command) < 0) {
-        detach(reason);
+        detach(releasedReason);
         return;
     }
-    // A core that does not answer is detached anyway; the free then ends
-    // its video output as before.
-    QTimer::singleShot(stopTimeout, this, [this, reason] {
+    // A core that does not answer is detached anyway; freeing the render
+    // context then takes its video output down.
+    QTimer::singleShot(stopTimeout, this, [this] {
         if (m_core)
-            detach(reason);
+            detach(releasedReason);
     });
+}
+
+void MpvPlayer::failPendingWork(const QString &reason)
+{
+    m_loadfileQueued = false;
+    m_open.fail(reason);
+    for (PendingResult &reply : m_replies)
+        reply.fail(reason);
+    m_replies.clear();
 }
 
 void MpvPlayer::detach(const QString &reason)
 {
     api().set_wakeup_callback(m_core->handle(), nullptr, nullptr);
     m_core->setRenderContextListener(nullptr);
-    m_loadfileQueued = false;
-    m_open.fail(reason);
-    for (PendingResult &reply : m_replies)
-        reply.fail(reason);
-    m_replies.clear();
+    failPendingWork(reason);
 
     // The renderer may still hold the handle for a moment; it lets go when the
     // video output announces the release.
@@ -269,7 +271,7 @@ void MpvPlayer::handleEvent(const mpv_event &event)
         if (event.reply_userdata == videoOutputWatch) {
             // Unavailable once the video output is gone.
             if (static_cast<const mpv_event_property *>(event.data)->format == MPV_FORMAT_NONE)
-                detach(QStringLiteral("the player was released"));
+                detach(releasedReason);
             break;
         }
         handlePropertyChange(event);
@@ -294,14 +296,9 @@ void MpvPlayer::handleEvent(const mpv_event &event)
     case MPV_EVENT_END_FILE:
         handleEndFile(event);
         break;
-    case MPV_EVENT_SHUTDOWN: {
-        const QString reason = QStringLiteral("libmpv shut the player down");
-        m_open.fail(reason);
-        for (PendingResult &reply : m_replies)
-            reply.fail(reason);
-        m_replies.clear();
+    case MPV_EVENT_SHUTDOWN:
+        failPendingWork(QStringLiteral("libmpv shut the player down"));
         break;
-    }
     default:
         break;
     }

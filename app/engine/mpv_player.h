@@ -89,6 +89,8 @@ private:
     quint64 expectReply(PendingResult result);
     void setFlag(const char *name, bool value);
     void stopThenDetach();
+    // Fails the open and the replies still awaited; no load starts after.
+    void failPendingWork(const QString &reason);
     void detach(const QString &reason);
     QString errorText(int status) const;
     QCoro::Task<> releaseKeepingAlive(std::shared_ptr<MpvPlayer> self);
