@@ -46,6 +46,13 @@ class HomeScreenTest : public QObject {
     // before the first window so that it drives every animation.
     std::unique_ptr<DrivenAnimationClock> m_clock;
 
+    // The home page over the news-and-music playlist, its carousel built.
+    static bool showsTheCarousel(HomeWindow &w)
+    {
+        w.servePlaylist(newsMusicNews);
+        return w.show() && QTest::qWaitFor([&] { return w.find("carouselView") != nullptr; }, 10000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -248,9 +255,7 @@ private slots:
     void carouselIsEndlessBothWays()
     {
         HomeWindow w;
-        w.servePlaylist(newsMusicNews);
-        QVERIFY(w.show());
-        QTRY_VERIFY_WITH_TIMEOUT(w.find("carouselView"), 10000);
+        QVERIFY(showsTheCarousel(w));
         QQuickItem *view = w.find("carouselView");
         const int count = view->property("count").toInt();
         QCOMPARE(view->property("currentIndex").toInt(), 0);
@@ -275,9 +280,7 @@ private slots:
     void carouselPagesAndTheCentreEnlargement()
     {
         HomeWindow w;
-        w.servePlaylist(newsMusicNews);
-        QVERIFY(w.show());
-        QTRY_VERIFY_WITH_TIMEOUT(w.find("carouselView"), 10000);
+        QVERIFY(showsTheCarousel(w));
         QQuickItem *carousel = w.find("heroCarousel");
         const int count = w.find("carouselView")->property("count").toInt();
         const qreal width = carousel->width();
@@ -307,9 +310,7 @@ private slots:
     void carouselMovesOnTheFastOutSlowInCurve()
     {
         HomeWindow w;
-        w.servePlaylist(newsMusicNews);
-        QVERIFY(w.show());
-        QTRY_VERIFY_WITH_TIMEOUT(w.find("carouselView"), 10000);
+        QVERIFY(showsTheCarousel(w));
         QQuickItem *view = w.find("carouselView");
         const int count = view->property("count").toInt();
         // How far the move has come: the offset runs down from count to count - 1.
@@ -340,9 +341,7 @@ private slots:
     void carouselTiming()
     {
         HomeWindow w;
-        w.servePlaylist(newsMusicNews);
-        QVERIFY(w.show());
-        QTRY_VERIFY_WITH_TIMEOUT(w.find("carouselView"), 10000);
+        QVERIFY(showsTheCarousel(w));
         QQuickItem *view = w.find("carouselView");
         auto index = [view] { return view->property("currentIndex").toInt(); };
         auto offset = [view] { return view->property("offset").toReal(); };
