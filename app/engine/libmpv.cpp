@@ -40,6 +40,8 @@ bool resolveAll(QLibrary &lib, QStringList &missing)
     resolve(lib, "mpv_observe_property", a.observe_property, missing);
     resolve(lib, "mpv_set_wakeup_callback", a.set_wakeup_callback, missing);
     resolve(lib, "mpv_wait_event", a.wait_event, missing);
+    resolve(lib, "mpv_hook_add", a.hook_add, missing);
+    resolve(lib, "mpv_hook_continue", a.hook_continue, missing);
     resolve(lib, "mpv_request_log_messages", a.request_log_messages, missing);
     resolve(lib, "mpv_error_string", a.error_string, missing);
     resolve(lib, "mpv_free", a.free, missing);

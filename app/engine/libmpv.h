@@ -26,6 +26,8 @@ struct LibMpvApi {
     decltype(&::mpv_observe_property) observe_property = nullptr;
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
     decltype(&::mpv_wait_event) wait_event = nullptr;
+    decltype(&::mpv_hook_add) hook_add = nullptr;
+    decltype(&::mpv_hook_continue) hook_continue = nullptr;
     decltype(&::mpv_request_log_messages) request_log_messages = nullptr;
     decltype(&::mpv_error_string) error_string = nullptr;
     decltype(&::mpv_free) free = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/freed_memory.h"
 #include "engine/libmpv.h"
+#include "engine/stream_address.h"
 
 #include <QThreadPool>
 #include <atomic>
@@ -34,6 +35,11 @@ void setOption(mpv_handle *handle, const char *name, const QString &value)
 }
 
 } // namespace
+
+QString protocolWhitelistOption(const QString &address)
+{
+    return QStringLiteral("protocol_whitelist=[%1]").arg(StreamAddress::ffmpegProtocols(address));
+}
 
 PlayerConfiguration PlayerConfiguration::defaults()
 {
@@ -68,6 +74,13 @@ std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuratio
     // open like any dead stream.
     setOption(handle, "tls-verify", QStringLiteral("yes"));
     setOption(handle, "audio-client-name", QStringLiteral("Telvora"));
+    // libavformat opens only what a web stream needs until a load widens the
+    // list for its own address (MpvPlayer does so as each address is opened).
+    // An RTSP stream's media comes over its control connection, never to UDP
+    // ports opened for it.
+    setOption(handle, "demuxer-lavf-o", protocolWhitelistOption(QString()));
+    setOption(handle, "stream-lavf-o", protocolWhitelistOption(QString()));
+    setOption(handle, "rtsp-transport", QStringLiteral("tcp"));
     // Live channels are never sought back, so nothing already played is kept
     // (libmpv keeps up to 50 MiB of it by default, which a live stream fills
     // in minutes: a channel played for half an hour grew by that much); and at

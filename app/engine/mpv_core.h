@@ -26,6 +26,11 @@ struct PlayerConfiguration {
     static void setDefaults(const PlayerConfiguration &configuration);
 };
 
+// The value of libmpv's demuxer-lavf-o and stream-lavf-o options that keeps
+// libavformat to the protocols playing `address` needs (see
+// StreamAddress::ffmpegProtocols); for an empty address, those of a web stream.
+QString protocolWhitelistOption(const QString &address);
+
 class MpvCore {
 public:
     // Creates and initialises a handle; throws PlayerError when libmpv is

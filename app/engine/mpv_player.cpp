@@ -22,6 +22,10 @@ constexpr ObservedProperty observedProperties[] = {
     {"dwidth", MPV_FORMAT_INT64}, {"dheight", MPV_FORMAT_INT64},
 };
 
+// What libmpv is told to open instead of a refused address: a scheme no
+// libmpv stream handles, so the load fails at once without opening anything.
+constexpr const char *refusedAddress = "refused://";
+
 } // namespace
 
 std::shared_ptr<MpvPlayer> MpvPlayer::create(const PlayerConfiguration &configuration)
@@ -35,6 +39,10 @@ MpvPlayer::MpvPlayer(std::shared_ptr<MpvCore> core) : m_core(std::move(core)), m
     api().request_log_messages(handle, "error");
     for (const auto &[name, format] : observedProperties)
         api().observe_property(handle, 0, name, format);
+    // libmpv opens more than the address it is given: the entries of a
+    // playlist that address answers with, each in turn. It waits at this hook
+    // before it opens each one, until the address has been checked.
+    api().hook_add(handle, 0, "on_load", 0);
 
     // libmpv calls these from its own threads; both only queue work for the UI
     // thread, and both are removed (under libmpv's and the core's locks) before
@@ -91,6 +99,7 @@ QCoro::Task<> MpvPlayer::open(const QString &address)
     m_address = address;
     m_fileLoaded = false;
     m_firstError.clear();
+    m_refusal.clear();
     m_loadFailure.reset();
     // libmpv's video output must have its render context before the file
     // loads, or it would play without picture.
@@ -296,6 +305,9 @@ void MpvPlayer::handleEvent(const mpv_event &event)
     case MPV_EVENT_END_FILE:
         handleEndFile(event);
         break;
+    case MPV_EVENT_HOOK:
+        checkAddressBeingOpened(static_cast<const mpv_event_hook *>(event.data)->id);
+        break;
     case MPV_EVENT_SHUTDOWN:
         failPendingWork(QStringLiteral("libmpv shut the player down"));
         break;
@@ -340,9 +352,36 @@ void MpvPlayer::handleEndFile(const mpv_event &event)
     const bool failed = endFile->reason == MPV_END_FILE_REASON_ERROR;
     if (!m_fileLoaded) {
         m_loadFailureStatus = endFile->error;
-        m_loadFailure = failed ? QString() : QStringLiteral("the stream ended before it could be played");
+        if (!m_refusal.isEmpty())
+            m_loadFailure = m_refusal;
+        else
+            m_loadFailure = failed ? QString() : QStringLiteral("the stream ended before it could be played");
     }
     emit endOfFile(failed ? QString::fromUtf8(api().error_string(endFile->error)) : QString());
+}
+
+// Every address libmpv is about to open passes the check the channel's own
+// address passed; each one opens only the FFmpeg protocols its scheme needs.
+// A refused address is swapped for one that opens nothing, so the load fails
+// as a dead stream does, with the refusal as its reason.
+void MpvPlayer::checkAddressBeingOpened(quint64 hookId)
+{
+    mpv_handle *handle = m_core->handle();
+    char *opening = api().get_property_string(handle, "stream-open-filename");
+    const QString address = opening ? QString::fromUtf8(opening) : QString();
+    api().free(opening);
+    if (StreamAddress::isNetworkStream(address)) {
+        const QByteArray protocols = protocolWhitelistOption(address).toUtf8();
+        api().set_property_string(handle, "file-local-options/demuxer-lavf-o", protocols.constData());
+        api().set_property_string(handle, "file-local-options/stream-lavf-o", protocols.constData());
+    } else {
+        m_refusal = StreamAddress::refusalMessage(address);
+        if (api().set_property_string(handle, "stream-open-filename", refusedAddress) < 0) {
+            const char *stop[] = {"stop", nullptr};
+            api().command(handle, stop);
+        }
+    }
+    api().hook_continue(handle, hookId);
 }
 
 void MpvPlayer::handleReply(quint64 id, int status)

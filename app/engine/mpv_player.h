@@ -83,6 +83,7 @@ private:
     void handleEvent(const mpv_event &event);
     void handlePropertyChange(const mpv_event &event);
     void handleEndFile(const mpv_event &event);
+    void checkAddressBeingOpened(quint64 hookId);
     void handleReply(quint64 id, int status);
     void onRenderContext(MpvCore::RenderContext state);
     void sendLoadfile();
@@ -105,6 +106,7 @@ private:
     QHash<quint64, PendingResult> m_replies;
     quint64 m_nextReplyId = 1;
     QString m_firstError; // first warning or error libmpv logged since the load began
+    QString m_refusal; // why an address the stream named was refused, since the load began
     std::optional<QString> m_loadFailure; // set when the load failed: a text, or null for libmpv's reason
     int m_loadFailureStatus = 0;
     quint64 m_loadfileReplyId = 0;

@@ -94,6 +94,19 @@ bool StreamAddress::isNetworkStream(const QString &address)
     return false;
 }
 
+QString StreamAddress::ffmpegProtocols(const QString &address)
+{
+    QString protocols = QStringLiteral("http,https,tls,tcp,crypto,data,httpproxy");
+    const QString scheme = QUrl(address, QUrl::StrictMode).scheme().toLower();
+    if (scheme.startsWith(QLatin1String("rtmp")))
+        protocols += QStringLiteral(",rtmp,rtmps,rtmpt,rtmpts,rtmpe,rtmpte,ffrtmphttp,ffrtmpcrypt");
+    else if (scheme.startsWith(QLatin1String("mms")))
+        protocols += QStringLiteral(",mmsh,mmst");
+    else if (multicastSchemes().contains(scheme))
+        protocols += QStringLiteral(",udp,rtp");
+    return protocols;
+}
+
 QString StreamAddress::refusalMessage(const QString &address)
 {
     return QStringLiteral("refused to open \"%1\": not a network stream address").arg(address.left(200));

@@ -23,6 +23,16 @@ struct StreamAddress {
     // literal group address without options.
     static bool isNetworkStream(const QString &address);
 
+    // The FFmpeg protocols that playing a network stream address may use, as
+    // a comma-separated list for libavformat's protocol whitelist. A stream's
+    // answer can make libavformat open further addresses (an SDP body its RTP
+    // ports, an HLS playlist its segments and keys); the whitelist keeps each
+    // of those to what the address's own scheme needs: the web and TLS, HLS's
+    // decryption and inline data, and the protocols beneath RTMP, MMS or a
+    // multicast group only for those addresses. RTSP's control and its media
+    // both run over its TCP connection.
+    static QString ffmpegProtocols(const QString &address);
+
     // The console text of a refused address.
     static QString refusalMessage(const QString &address);
 };
