@@ -124,6 +124,8 @@ private slots:
         QTest::newRow("none") << "#EXTINF:-1,A\nhttp://a" << QStringList();
         QTest::newRow("VLC user agent") << "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=" + ua + "\nhttp://a"
                                         << QStringList{"User-Agent=" + ua};
+        QTest::newRow("VLC value in quotes") << "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=\"Dalvik/2.1.0 (Linux;)\"\nhttp://a"
+                                             << QStringList{"User-Agent=Dalvik/2.1.0 (Linux;)"};
         QTest::newRow("VLC referrer, both spellings, and origin")
             << "#EXTINF:-1,A\n#EXTVLCOPT:http-referrer=https://r/\n#EXTVLCOPT:http-origin=https://o\nhttp://a\n"
                "#EXTINF:-1,B\n#EXTVLCOPT:http-referer=https://r2/\nhttp://b"

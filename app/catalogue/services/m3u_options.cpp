@@ -48,7 +48,10 @@ void readEncodedHeaders(QStringView list, StreamOptions &options)
 
 void readVlcOption(QStringView option, StreamOptions &options)
 {
-    const auto [name, value] = splitAssignment(option);
+    auto [name, value] = splitAssignment(option);
+    // Some playlists quote the value as VLC's command line would.
+    if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.sliced(1, value.size() - 2);
     if (const QStringView header = headerOfOption(name); !header.isEmpty())
         options.setHeader(header, value);
 }
