@@ -84,7 +84,8 @@ private slots:
     {
         QFETCH(QString, option);
         QFETCH(Page, page);
-        const QList<Channel> channels = m3u::parseM3u("#EXTINF:-1,One\n" + option + "\nhttp://127.0.0.1:1/a.m3u8\n");
+        const QList<Channel> channels = m3u::parseM3u("#EXTINF:-1,One\n" + (option.isEmpty() ? QString() : option + u'\n')
+                                                      + "http://127.0.0.1:1/a.m3u8\n");
         QCOMPARE(channels.size(), 1);
         const QVariantList lineup{QVariant::fromValue(channels.first())};
         const PlayerScreenFactory::Screen screen = PlayerScreenFactory::createStandard(channels.first(), lineup);
@@ -122,7 +123,8 @@ private slots:
         QCOMPARE(console.linesStartingWith(standard ? QStringLiteral("Player error: ") : QStringLiteral("Desktop player error: ")),
                  QStringList{(standard ? QStringLiteral("Player error: ") : QStringLiteral("Desktop player error: ")) + why});
         Navigator::of(from)->pop();
-        QTRY_VERIFY(page.isNull());
+        QCOMPARE(depth(), 1);
+        QCOMPARE(currentPage(), from);
     }
 
     // navigate returns as soon as the page is pushed; the page opens the
