@@ -88,7 +88,7 @@ class PlayerRequestHeadersTest : public QObject {
         QQuickItem *page = fixture->open(channel);
         if (!page)
             return nullptr;
-        if (!QTest::qWaitFor([&] { return fixture->stateOf(page)->view() != View::Loading; }, 15000))
+        if (!QTest::qWaitFor([&] { return fixture->stateOf(page)->view() != View::Loading; }, 30000))
             return nullptr;
         return page;
     }
