@@ -47,6 +47,26 @@ void JsonLineWriter::beginObject()
 
 void JsonLineWriter::field(std::string_view key, QStringView value)
 {
+    appendKey(key);
+    appendString(value);
+}
+
+void JsonLineWriter::field(std::string_view key, const QList<std::pair<QString, QString>> &members)
+{
+    appendKey(key);
+    appendChar('{');
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        if (i > 0)
+            appendChar(',');
+        appendString(members[i].first);
+        appendChar(':');
+        appendString(members[i].second);
+    }
+    appendChar('}');
+}
+
+void JsonLineWriter::appendKey(std::string_view key)
+{
     char *out = reserve(key.size() + 4);
     char *const start = out;
     if (!m_firstField)
@@ -57,7 +77,12 @@ void JsonLineWriter::field(std::string_view key, QStringView value)
     *out++ = ':';
     m_used += out - start;
     m_firstField = false;
-    appendString(value);
+}
+
+void JsonLineWriter::appendChar(char c)
+{
+    *reserve(1) = c;
+    ++m_used;
 }
 
 void JsonLineWriter::endObject()

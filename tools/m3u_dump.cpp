@@ -4,7 +4,9 @@
 //   m3u-dump PLAYLIST
 //
 // The file's bytes are read as UTF-8. Keys: id, name, logoUrl, streamUrl,
-// category, and fallbackUrl/bannerUrl only when the channel has them. Exit
+// category, and only when the channel has them: fallbackUrl, bannerUrl,
+// requestHeaders (an object of header names and values) and drm (the DRM
+// system the entry names, possibly empty). Exit
 // status 2 when the file cannot be read, 1 when the output cannot be written.
 
 #include "json_line_writer.h"
@@ -54,6 +56,11 @@ int main(int argc, char **argv)
         out.field("category", channel.category());
         if (channel.bannerUrl())
             out.field("bannerUrl", *channel.bannerUrl());
+        const telvora::StreamOptions &options = channel.streamOptions();
+        if (options.hasHeaders())
+            out.field("requestHeaders", options.headers());
+        if (options.isProtected())
+            out.field("drm", options.protection());
         out.endObject();
     }
     if (!out.finish()) {

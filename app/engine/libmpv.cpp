@@ -37,6 +37,7 @@ bool resolveAll(QLibrary &lib, QStringList &missing)
     resolve(lib, "mpv_get_property_string", a.get_property_string, missing);
     resolve(lib, "mpv_command_async", a.command_async, missing);
     resolve(lib, "mpv_command", a.command, missing);
+    resolve(lib, "mpv_command_node_async", a.command_node_async, missing);
     resolve(lib, "mpv_observe_property", a.observe_property, missing);
     resolve(lib, "mpv_set_wakeup_callback", a.set_wakeup_callback, missing);
     resolve(lib, "mpv_wait_event", a.wait_event, missing);

@@ -23,6 +23,7 @@ struct LibMpvApi {
     decltype(&::mpv_get_property_string) get_property_string = nullptr;
     decltype(&::mpv_command_async) command_async = nullptr;
     decltype(&::mpv_command) command = nullptr;
+    decltype(&::mpv_command_node_async) command_node_async = nullptr;
     decltype(&::mpv_observe_property) observe_property = nullptr;
     decltype(&::mpv_set_wakeup_callback) set_wakeup_callback = nullptr;
     decltype(&::mpv_wait_event) wait_event = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/mpv_player.h"
 
 #include "engine/libmpv.h"
+#include "engine/loadfile_command.h"
 #include "engine/mpv_video_controller.h"
 #include "engine/stream_address.h"
 
@@ -85,7 +86,7 @@ QCoro::Task<> MpvPlayer::setEngineProperty(const QString &name, const QString &v
     co_return;
 }
 
-QCoro::Task<> MpvPlayer::open(const QString &address)
+QCoro::Task<> MpvPlayer::open(const QString &address, const RequestHeaders &headers)
 {
     const auto self = shared_from_this();
     if (!m_core)
@@ -97,6 +98,7 @@ QCoro::Task<> MpvPlayer::open(const QString &address)
     m_open = PendingResult();
     const PendingResult opened = m_open;
     m_address = address;
+    m_headers = headers;
     m_fileLoaded = false;
     m_firstError.clear();
     m_refusal.clear();
@@ -227,16 +229,35 @@ void MpvPlayer::setFlag(const char *name, bool value)
 void MpvPlayer::sendLoadfile()
 {
     m_loadfileQueued = false;
-    const QByteArray address = m_address.toUtf8();
-    const char *command[] = {"loadfile", address.constData(), "replace", nullptr};
     PendingResult accepted;
     const quint64 id = expectReply(accepted);
     m_loadfileReplyId = id;
-    const int status = api().command_async(m_core->handle(), id, command);
+    int status = 0;
+    if (m_headers.isEmpty()) {
+        const QByteArray address = m_address.toUtf8();
+        const char *command[] = {"loadfile", address.constData(), "replace", nullptr};
+        status = api().command_async(m_core->handle(), id, command);
+    } else {
+        // The headers go with this file only, as its per-file options.
+        LoadfileCommand command(m_address, m_headers, loadfileOptionsFollowIndex());
+        status = api().command_node_async(m_core->handle(), id, command.node());
+    }
     if (status < 0) {
         m_replies.remove(id);
         m_open.fail(errorText(status));
     }
+}
+
+bool MpvPlayer::loadfileOptionsFollowIndex() const
+{
+    // One libmpv per process: its version is read once.
+    static const bool followsIndex = [handle = m_core->handle()] {
+        char *version = api().get_property_string(handle, "mpv-version");
+        const bool result = LoadfileCommand::optionsFollowIndex(version ? QByteArrayView(version) : QByteArrayView());
+        api().free(version);
+        return result;
+    }();
+    return followsIndex;
 }
 
 quint64 MpvPlayer::expectReply(PendingResult result)

@@ -5,6 +5,7 @@
 
 #include "engine/mpv_core.h"
 #include "engine/pending_result.h"
+#include "engine/player_backend.h"
 
 #include <QHash>
 #include <QObject>
@@ -36,11 +37,12 @@ public:
 
     // Sets a libmpv property by name to a text value.
     QCoro::Task<> setEngineProperty(const QString &name, const QString &value);
-    // Makes the address the player's only item and starts it. Completes when
-    // libmpv has loaded it; fails when libmpv gives up on it, when the address
-    // is not a network stream, or when the player is released meanwhile.
-    // With a video output, the load waits until the output can draw.
-    QCoro::Task<> open(const QString &address);
+    // Makes the address the player's only item and starts it, every request
+    // of it carrying the headers. Completes when libmpv has loaded it; fails
+    // when libmpv gives up on it, when the address is not a network stream,
+    // or when the player is released meanwhile. With a video output, the load
+    // waits until the output can draw.
+    QCoro::Task<> open(const QString &address, const RequestHeaders &headers = {});
     // Unpauses.
     QCoro::Task<> play();
     // Ends the player and its video output; completes when libmpv has let go
@@ -87,6 +89,8 @@ private:
     void handleReply(quint64 id, int status);
     void onRenderContext(MpvCore::RenderContext state);
     void sendLoadfile();
+    // Whether this libmpv's loadfile takes its options map after an index.
+    bool loadfileOptionsFollowIndex() const;
     quint64 expectReply(PendingResult result);
     void setFlag(const char *name, bool value);
     void stopThenDetach();
@@ -100,6 +104,7 @@ private:
     MpvVideoController *m_videoOutput = nullptr;
 
     QString m_address;
+    RequestHeaders m_headers;
     bool m_loadfileQueued = false;
     bool m_fileLoaded = false;
     PendingResult m_open;

@@ -8,7 +8,7 @@
 namespace telvora::mpv {
 
 MpvPlayerBackend::MpvPlayerBackend(const MediaSource &source)
-    : m_player(MpvPlayer::create()), m_address(source.address)
+    : m_player(MpvPlayer::create()), m_address(source.address), m_headers(source.headers)
 {
     // libmpv reports a stream that breaks off after it was opened as the end
     // of its file, with an error.
@@ -51,7 +51,8 @@ QCoro::Task<> MpvPlayerBackend::open()
     const std::shared_ptr<MpvPlayer> player = m_player;
     const QPointer<MpvPlayerBackend> self(this);
     const QString address = m_address;
-    co_await player->open(address);
+    const RequestHeaders headers = m_headers;
+    co_await player->open(address, headers);
     if (self)
         m_opened = true;
 }

@@ -40,6 +40,7 @@ public:
 private:
     std::shared_ptr<MpvPlayer> m_player;
     QString m_address;
+    RequestHeaders m_headers;
     bool m_opened = false;
 };
 

@@ -6,6 +6,7 @@
 // without video.
 
 #include <QCoro/QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -16,10 +17,15 @@ namespace telvora {
 // How the platform's player should read a stream whose address does not say it.
 enum class FormatHint { None, Hls };
 
-// What one player is made for: one address, with an optional format hint.
+// Request headers (name, value) that every request for a stream carries.
+using RequestHeaders = QList<std::pair<QString, QString>>;
+
+// What one player is made for: one address, with an optional format hint and
+// the request headers its server wants (names and values already checked).
 struct MediaSource {
     QString address;
     FormatHint hint = FormatHint::None;
+    RequestHeaders headers;
 };
 
 // One player for one attempt at one address. Every operation that waits throws

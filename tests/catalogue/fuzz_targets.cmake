@@ -5,7 +5,9 @@ set(here ${CMAKE_CURRENT_LIST_DIR})
 telvora_add_fuzz_target(fuzz_m3u_parser
     SOURCES ${here}/fuzz_m3u_parser.cpp ${here}/m3u_reference.h
         ${app_dir}/catalogue/services/m3u_parser.cpp
+        ${app_dir}/catalogue/services/m3u_options.cpp
         ${app_dir}/catalogue/models/channel_model.cpp
+        ${app_dir}/catalogue/models/stream_options.cpp
         ${app_dir}/catalogue/models/m3u_attributes.cpp
     CORPUS ${here}/fuzz_corpus DICT ${here}/fuzz_m3u.dict)
 telvora_add_fuzz_target(fuzz_remote_document

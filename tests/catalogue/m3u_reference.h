@@ -80,10 +80,17 @@ inline QList<Entry> parse(const QString &content)
         const QString name = comma < 0 ? QStringLiteral("Unknown Channel") : trim(line.mid(comma + 1));
         if (name.toLower().contains(QLatin1String("janam")))
             continue;
-        if (i + 1 >= all.size())
+        // The entry's option lines come between it and its address.
+        static const QRegularExpression option(QStringLiteral("^(#EXTVLCOPT:|#KODIPROP:|#EXTHTTP:)"));
+        qsizetype next = i + 1;
+        while (next < all.size() && option.match(trim(all[next])).hasMatch())
+            ++next;
+        if (next >= all.size())
             continue;
-        const QString url = trim(all[i + 1]);
-        if (url.isEmpty() || url.startsWith(u'#'))
+        const QString addressLine = trim(all[next]);
+        // A "|" starts the request headers that follow the address.
+        const QString url = trim(addressLine.section(u'|', 0, 0));
+        if (url.isEmpty() || addressLine.startsWith(u'#'))
             continue;
         Entry entry;
         const QString *id = find(attrs, QStringLiteral("tvg-id"));

@@ -54,7 +54,7 @@ private slots:
             "#EXTM3U\r\n"
             "#EXTINF:-1 tvg-id=\"Asianet.in\" tvg-logo=\"http://l/a.png\" group-title=\"Movies\",\xe0\xb4\xae \"Q\" \\ TV\r\n"
             "http://s/a.m3u8\r\n"
-            "#EXTINF:-1,Safari TV\n#EXTVLCOPT:x\nhttp://dropped\n"
+            "#EXTINF:-1,Safari TV\n#EXTGRP:x\nhttp://dropped\n"
             "#EXTINF:-1 group-title=\"\",Caf\xe9\nhttp://s/b\n";
         const Run run = dump(writeFile(dir, playlist));
         QCOMPARE(run.exitCode, 0);
@@ -70,6 +70,26 @@ private slots:
         QCOMPARE(second.value("id").toString(), QStringLiteral("caf\ufffd"));
         QCOMPARE(second.value("category").toString(), QString());
         QCOMPARE(lines[2], QByteArray());
+    }
+
+    // Request headers and the DRM mark are two more fields, each only on the
+    // channels that have them.
+    void printsStreamOptions()
+    {
+        QTemporaryDir dir;
+        const QByteArray playlist =
+            "#EXTM3U\n"
+            "#EXTINF:-1 tvg-id=\"a\",A\n#EXTVLCOPT:http-referrer=https://r/\nhttp://s/a|User-Agent=U%20A\n"
+            "#EXTINF:-1 tvg-id=\"b\",B\n#KODIPROP:inputstream.adaptive.license_type=clearkey\nhttp://s/b\n"
+            "#EXTINF:-1 tvg-id=\"c\",C\nhttp://s/c\n";
+        const Run run = dump(writeFile(dir, playlist));
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray(
+            "{\"id\":\"a\",\"name\":\"A\",\"logoUrl\":\"\",\"streamUrl\":\"http://s/a\",\"category\":\"General\","
+            "\"requestHeaders\":{\"User-Agent\":\"U A\",\"Referer\":\"https://r/\"}}\n"
+            "{\"id\":\"b\",\"name\":\"B\",\"logoUrl\":\"\",\"streamUrl\":\"http://s/b\",\"category\":\"General\","
+            "\"drm\":\"clearkey\"}\n"
+            "{\"id\":\"c\",\"name\":\"C\",\"logoUrl\":\"\",\"streamUrl\":\"http://s/c\",\"category\":\"General\"}\n"));
     }
 
     // The text of each field comes out as nlohmann::json writes it: only quotes,

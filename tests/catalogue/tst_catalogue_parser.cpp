@@ -60,7 +60,20 @@ private slots:
         QTest::newRow("empty text") << QString() << QStringList();
         QTest::newRow("lower-case tag not recognised") << "#extinf:-1,A\nhttp://a" << QStringList();
         QTest::newRow("directive after the entry drops it")
-            << "#EXTINF:-1,A\n#EXTVLCOPT:http-referrer=x\nhttp://a\n" << QStringList();
+            << "#EXTINF:-1,A\n#EXTGRP:News\nhttp://a\n" << QStringList();
+        QTest::newRow("directive after option lines drops it")
+            << "#EXTINF:-1,A\n#EXTVLCOPT:http-referrer=x\n#EXTGRP:News\nhttp://a\n" << QStringList();
+        QTest::newRow("option lines between the entry and its address")
+            << "#EXTINF:-1,A\n#EXTVLCOPT:http-referrer=x\n #KODIPROP:a=b\r\n#EXTHTTP:{}\nhttp://a\n"
+            << QStringList{"a|A||http://a|General"};
+        QTest::newRow("option lines then the last line: dropped") << "#EXTINF:-1,A\n#EXTVLCOPT:x\n" << QStringList();
+        QTest::newRow("option lines then an entry: only the second")
+            << "#EXTINF:-1,A\n#EXTVLCOPT:x\n#EXTINF:-1,B\nhttp://b" << QStringList{"b|B||http://b|General"};
+        QTest::newRow("option tags are case-sensitive")
+            << "#EXTINF:-1,A\n#extvlcopt:x\nhttp://a" << QStringList();
+        QTest::newRow("address without its | suffix")
+            << "#EXTINF:-1,A\nhttp://a/s.m3u8 |User-Agent=x" << QStringList{"a|A||http://a/s.m3u8|General"};
+        QTest::newRow("empty address before | drops the entry") << "#EXTINF:-1,A\n |User-Agent=x" << QStringList();
         QTest::newRow("entry on the last line dropped") << "#EXTINF:-1,A" << QStringList();
         QTest::newRow("entry on the last line before a final LF dropped") << "#EXTINF:-1,A\n" << QStringList();
         QTest::newRow("blank line after the entry drops it") << "#EXTINF:-1,A\n \t\nhttp://a" << QStringList();
@@ -98,6 +111,79 @@ private slots:
         QFETCH(QString, playlist);
         QFETCH(QStringList, expected);
         QCOMPARE(describe(m3u::parseM3u(playlist)), expected);
+    }
+
+    // The request headers and DRM mark each form of option gives: headers as
+    // "Name=value" in the order User-Agent, Referer, Origin, then "drm=system".
+    void streamOptions_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("expected");
+        const QString ua = QStringLiteral("Mozilla/5.0 (X11; Linux x86_64)");
+
+        QTest::newRow("none") << "#EXTINF:-1,A\nhttp://a" << QStringList();
+        QTest::newRow("VLC user agent") << "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=" + ua + "\nhttp://a"
+                                        << QStringList{"User-Agent=" + ua};
+        QTest::newRow("VLC value in quotes") << "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=\"Dalvik/2.1.0 (Linux;)\"\nhttp://a"
+                                             << QStringList{"User-Agent=Dalvik/2.1.0 (Linux;)"};
+        QTest::newRow("VLC referrer, both spellings, and origin")
+            << "#EXTINF:-1,A\n#EXTVLCOPT:http-referrer=https://r/\n#EXTVLCOPT:http-origin=https://o\nhttp://a\n"
+               "#EXTINF:-1,B\n#EXTVLCOPT:http-referer=https://r2/\nhttp://b"
+            << QStringList{"Referer=https://r/", "Origin=https://o", "|", "Referer=https://r2/"};
+        QTest::newRow("Kodi stream headers, percent-encoded")
+            << "#EXTINF:-1,A\n#KODIPROP:inputstream.adaptive.stream_headers=User-Agent=A%20B%2FC&Referer=https%3A%2F%2Fr%2F\nhttp://a"
+            << QStringList{"User-Agent=A B/C", "Referer=https://r/"};
+        QTest::newRow("EXTHTTP JSON, names in any case")
+            << "#EXTINF:-1,A\n#EXTHTTP:{\"user-agent\":\"U\\u0041\",\"Referer\":\"https://r/\",\"Cookie\":\"c=1\",\"Origin\":5}\nhttp://a"
+            << QStringList{"User-Agent=UA", "Referer=https://r/"};
+        QTest::newRow("EXTHTTP that is not a JSON object") << "#EXTINF:-1,A\n#EXTHTTP:[\"User-Agent\"]\nhttp://a" << QStringList();
+        QTest::newRow("attributes on the entry line")
+            << "#EXTINF:-1 http-user-agent=\"U\" http-referrer=\"https://r/\",A\nhttp://a"
+            << QStringList{"User-Agent=U", "Referer=https://r/"};
+        QTest::newRow("| suffix with one header") << "#EXTINF:-1,A\nhttp://a|Referer=https://r/" << QStringList{"Referer=https://r/"};
+        QTest::newRow("| suffix with two headers, encoded")
+            << "#EXTINF:-1,A\nhttp://a|user-agent=U%20V&Referer=https://r/%3Fq%3D1"
+            << QStringList{"User-Agent=U V", "Referer=https://r/?q=1"};
+        QTest::newRow("several forms: later ones override")
+            << "#EXTINF:-1 http-user-agent=\"first\" http-origin=\"https://o\",A\n#EXTVLCOPT:http-user-agent=second\n"
+               "#EXTHTTP:{\"Referer\":\"https://json/\"}\nhttp://a|Referer=https://suffix/"
+            << QStringList{"User-Agent=second", "Referer=https://suffix/", "Origin=https://o"};
+        QTest::newRow("unknown options and names ignored")
+            << "#EXTINF:-1,A\n#EXTVLCOPT:network-caching=1000\n#EXTVLCOPT:http-cookie=c\n"
+               "#KODIPROP:inputstream.adaptive.manifest_type=hls\nhttp://a|Cookie=c&Authorization=x&X-Forwarded-For=1.2.3.4"
+            << QStringList();
+        QTest::newRow("CR, LF and NUL refused, encoded or not")
+            << "#EXTINF:-1,A\n#KODIPROP:inputstream.adaptive.stream_headers=Referer=https://r/%0D%0AX-Injected:%20yes\n"
+               "#EXTHTTP:{\"User-Agent\":\"U\\r\\nX-Injected: yes\",\"Origin\":\"o\\u0000\"}\nhttp://a|Origin=x%0Ay\n"
+               "#EXTINF:-1,B\nhttp://b|Referer=%00"
+            << QStringList{"|"};
+        QTest::newRow("a refused value leaves the earlier one")
+            << "#EXTINF:-1,A\n#EXTVLCOPT:http-referrer=https://r/\nhttp://a|Referer=x%0D%0Ay" << QStringList{"Referer=https://r/"};
+        QTest::newRow("overlong value refused")
+            << "#EXTINF:-1,A\n#EXTVLCOPT:http-user-agent=" + QString(StreamOptions::maxValueLength + 1, u'u') + "\n"
+               "#EXTVLCOPT:http-referrer=" + QString(StreamOptions::maxValueLength, u'r') + "\nhttp://a"
+            << QStringList{"Referer=" + QString(StreamOptions::maxValueLength, u'r')};
+        QTest::newRow("DRM license type") << "#EXTINF:-1,A\n#KODIPROP:inputstream.adaptive.license_type=com.widevine.alpha\n"
+                                             "#KODIPROP:inputstream.adaptive.license_key=https://lic/\nhttp://a"
+                                          << QStringList{"drm=com.widevine.alpha"};
+        QTest::newRow("DRM license key alone") << "#EXTINF:-1,A\n#KODIPROP:license_key=0123:4567\nhttp://a"
+                                               << QStringList{"drm="};
+    }
+
+    void streamOptions()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, expected);
+        QStringList actual;
+        for (const Channel &channel : m3u::parseM3u(entry)) {
+            if (!actual.isEmpty() || channel.streamUrl() != u"http://a")
+                actual << QStringLiteral("|");
+            for (const auto &[name, value] : channel.streamOptions().headers())
+                actual << name + u'=' + value;
+            if (channel.streamOptions().isProtected())
+                actual << QStringLiteral("drm=") + channel.streamOptions().protection();
+        }
+        QCOMPARE(actual, expected);
     }
 
     void displayName_data()

@@ -31,8 +31,8 @@ int EnginePageKind::livePlayers()
     return mpv::MpvPlayer::livePlayers();
 }
 
-// The categories page opens a channel through the navigator.
-const PlayerPageRoute StandardPageKind::route{"Navigator.push(Navigator.StandardPlayer, {channel: channel})",
+// The categories page opens a channel through the factory's standard choice.
+const PlayerPageRoute StandardPageKind::route{"PlayerScreenFactory.navigateStandard(pageStack, channel)",
                                               "categoriesPage", "PlayerScreen", "StandardPlayer"};
 
 void StandardPageKind::prepare()

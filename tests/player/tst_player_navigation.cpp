@@ -2,6 +2,7 @@
 #include "fake_players_root.h"
 
 #include "catalogue/models/channel_model.h"
+#include "catalogue/services/m3u_parser.h"
 #include "platform/keep_awake.h"
 #include "ui/shell/navigator.h"
 #include "ui/player/player_screen_factory.h"
@@ -65,6 +66,65 @@ private slots:
         QCOMPARE(screen.page, Page::DesktopPlayer);
         QCOMPARE(screen.properties.keys(), QStringList{QStringLiteral("channel")});
         QCOMPARE(describe(screen.properties.value(QStringLiteral("channel"))), describe(QVariant::fromValue(c)));
+    }
+
+    // The categories and language pages open the standard page, except for a
+    // channel whose stream needs request headers, which only the engine page sends.
+    void standardChoiceKeepsHeaderChannelsOnTheEnginePage_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<Page>("page");
+        QTest::newRow("no options") << QString() << Page::StandardPlayer;
+        QTest::newRow("a referrer") << "#EXTVLCOPT:http-referrer=https://r/" << Page::DesktopPlayer;
+        QTest::newRow("a user agent") << "#EXTVLCOPT:http-user-agent=U" << Page::DesktopPlayer;
+        QTest::newRow("DRM without headers") << "#KODIPROP:inputstream.adaptive.license_type=clearkey" << Page::StandardPlayer;
+    }
+
+    void standardChoiceKeepsHeaderChannelsOnTheEnginePage()
+    {
+        QFETCH(QString, option);
+        QFETCH(Page, page);
+        const QList<Channel> channels = m3u::parseM3u("#EXTINF:-1,One\n" + (option.isEmpty() ? QString() : option + u'\n')
+                                                      + "http://127.0.0.1:1/a.m3u8\n");
+        QCOMPARE(channels.size(), 1);
+        const QVariantList lineup{QVariant::fromValue(channels.first())};
+        const PlayerScreenFactory::Screen screen = PlayerScreenFactory::createStandard(channels.first(), lineup);
+        QCOMPARE(screen.page, page);
+        QCOMPARE(screen.properties.value(QStringLiteral("lineup")).toList().size(), 1);
+    }
+
+    // A DRM-protected channel is listed, but either page shows its error view
+    // at once, makes no player and says why.
+    void aProtectedChannelShowsTheErrorView_data()
+    {
+        QTest::addColumn<bool>("standard");
+        QTest::newRow("engine page") << false;
+        QTest::newRow("standard page") << true;
+    }
+
+    void aProtectedChannelShowsTheErrorView()
+    {
+        QFETCH(bool, standard);
+        const QList<Channel> channels = m3u::parseM3u(
+            "#EXTINF:-1,One\n#KODIPROP:inputstream.adaptive.license_type=com.widevine.alpha\n"
+            "#KODIPROP:inputstream.adaptive.license_key=https://lic.example/\nhttp://127.0.0.1:1/a.mpd\n");
+        QCOMPARE(channels.size(), 1);
+        ConsoleCapture console;
+        QQuickItem *from = currentPage();
+        standard ? PlayerScreenFactory::navigateStandard(from, channels.first()) : PlayerScreenFactory::navigate(from, channels.first());
+        QPointer<QQuickItem> page = currentPage();
+        QCOMPARE(page->objectName(), standard ? QStringLiteral("playerScreen") : QStringLiteral("desktopPlayerScreen"));
+        if (!standard)
+            app->wait.elapse();
+        QTRY_VERIFY(page->findChild<QQuickItem *>(QStringLiteral("errorView"))->isVisible());
+        QVERIFY(app->players->players.empty());
+        const QString why = QStringLiteral("the stream is DRM-protected (\"com.widevine.alpha\" in the playlist); "
+                                           "protected streams are not played");
+        QCOMPARE(console.linesStartingWith(standard ? QStringLiteral("Player error: ") : QStringLiteral("Desktop player error: ")),
+                 QStringList{(standard ? QStringLiteral("Player error: ") : QStringLiteral("Desktop player error: ")) + why});
+        Navigator::of(from)->pop();
+        QCOMPARE(depth(), 1);
+        QCOMPARE(currentPage(), from);
     }
 
     // navigate returns as soon as the page is pushed; the page opens the

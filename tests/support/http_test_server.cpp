@@ -161,7 +161,14 @@ void HttpTestServer::onReadyRead(QTcpSocket *socket)
         QString path = requestLine.size() >= 2 ? QString::fromLatin1(requestLine.at(1)) : QStringLiteral("/");
         path = path.left(path.indexOf(u'?') >= 0 ? path.indexOf(u'?') : path.size());
         m_requestCounts[path] += 1;
-        answer(socket, path);
+        Request request{path, {}};
+        for (const QByteArray &line : head.split('\n').mid(1)) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0)
+                request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
+        }
+        m_requests.append(request);
+        answer(socket, request);
     }
 }
 
@@ -183,9 +190,29 @@ HttpTestServer::Response HttpTestServer::lookup(const QString &path) const
     return Response{404, "text/plain", "not found", 0, -1, {}};
 }
 
-void HttpTestServer::answer(QTcpSocket *socket, const QString &path)
+QByteArray HttpTestServer::Request::header(const QByteArray &name) const
 {
-    const Response response = lookup(path);
+    for (const auto &[headerName, value] : headers)
+        if (headerName.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+void HttpTestServer::requireHeaders(const QString &urlPrefix, const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    m_requiredHeaders.append({urlPrefix.startsWith(u'/') ? urlPrefix : u'/' + urlPrefix, headers});
+}
+
+void HttpTestServer::answer(QTcpSocket *socket, const Request &request)
+{
+    Response response = lookup(request.path);
+    for (const auto &[prefix, required] : std::as_const(m_requiredHeaders)) {
+        if (!request.path.startsWith(prefix))
+            continue;
+        for (const auto &[name, value] : required)
+            if (request.header(name) != value)
+                response = Response::of(403, "text/plain", "forbidden: " + name + " missing or wrong");
+    }
     if (response.delayMs > 0) {
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(response.delayMs, this, [guard, response] {

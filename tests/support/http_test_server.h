@@ -68,6 +68,20 @@ public:
     void serveDirectory(const QString &urlPrefix, const QString &directory);
     int requestCount(const QString &path) const { return m_requestCounts.value(path); }
 
+    // One request as it arrived: its path (without the query) and its header
+    // lines, names as sent.
+    struct Request {
+        QString path;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        // The value of the first header of that name (in any case); null when absent.
+        QByteArray header(const QByteArray &name) const;
+    };
+    // Every request so far, in order of arrival.
+    const QList<Request> &requests() const { return m_requests; }
+    // Requests for paths below the prefix are answered 403 unless they carry
+    // every one of these headers with exactly these values (names in any case).
+    void requireHeaders(const QString &urlPrefix, const QList<QPair<QByteArray, QByteArray>> &headers);
+
     // Stops listening and drops open connections: new connections are refused.
     void stop();
     // Listens again on the same port.
@@ -76,7 +90,7 @@ public:
 private:
     void onNewConnection();
     void onReadyRead(QTcpSocket *socket);
-    void answer(QTcpSocket *socket, const QString &path);
+    void answer(QTcpSocket *socket, const Request &request);
     Response lookup(const QString &path) const;
     static void send(QTcpSocket *socket, const Response &response);
     static void drip(QTcpSocket *socket, QByteArray bytes, int intervalMs);
@@ -89,6 +103,8 @@ private:
     QHash<QString, Response> m_responses;
     QList<QPair<QString, QString>> m_directories;
     QHash<QString, int> m_requestCounts;
+    QList<Request> m_requests;
+    QList<QPair<QString, QList<QPair<QByteArray, QByteArray>>>> m_requiredHeaders;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QList<QPointer<QTcpSocket>> m_sockets;
 };

@@ -34,8 +34,9 @@ Channel::Channel()
 }
 
 Channel::Channel(QStringView id, QStringView name, QStringView logoUrl, QStringView streamUrl,
-                 std::optional<QStringView> fallbackUrl, QStringView category, std::optional<QStringView> bannerUrl)
-    : d(makeRecord(id, name, logoUrl, streamUrl, fallbackUrl, category, bannerUrl, QString()))
+                 std::optional<QStringView> fallbackUrl, QStringView category, std::optional<QStringView> bannerUrl,
+                 StreamOptions streamOptions)
+    : d(makeRecord(id, name, logoUrl, streamUrl, fallbackUrl, category, bannerUrl, QString(), std::move(streamOptions)))
 {
 }
 
@@ -44,9 +45,11 @@ std::shared_ptr<const Channel::Record> Channel::makeRecord(QStringView id, QStri
                                                            std::optional<QStringView> fallbackUrl,
                                                            QStringView category,
                                                            std::optional<QStringView> bannerUrl,
-                                                           const QString &source)
+                                                           const QString &source, StreamOptions streamOptions)
 {
     auto record = std::make_shared<Record>();
+    if (!streamOptions.isEmpty())
+        record->streamOptions = std::make_shared<const StreamOptions>(std::move(streamOptions));
     std::array<QStringView *, 7> fields{&record->id, &record->name, &record->logoUrl, &record->streamUrl,
                                         nullptr, &record->category, nullptr};
     if (fallbackUrl)
@@ -83,7 +86,7 @@ std::shared_ptr<const Channel::Record> Channel::makeRecord(QStringView id, QStri
 }
 
 Channel Channel::fromM3uEntry(const M3uAttributes &attributes, QStringView name, QStringView url,
-                              const QString &source)
+                              const QString &source, StreamOptions streamOptions)
 {
     // A present tvg-id is taken even when empty; only a missing one is made from the name.
     const std::optional<QStringView> tvgId = attributes.value(u"tvg-id");
@@ -95,7 +98,14 @@ Channel Channel::fromM3uEntry(const M3uAttributes &attributes, QStringView name,
                               std::nullopt,
                               attributes.value(u"group-title").value_or(u"General"),
                               std::nullopt,
-                              source));
+                              source,
+                              std::move(streamOptions)));
+}
+
+const StreamOptions &Channel::streamOptions() const
+{
+    static const StreamOptions none;
+    return d->streamOptions ? *d->streamOptions : none;
 }
 
 QVariant Channel::fallbackUrlVariant() const

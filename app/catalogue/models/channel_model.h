@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/models/m3u_attributes.h"
+#include "catalogue/models/stream_options.h"
 
 #include <QList>
 #include <QMetaType>
@@ -32,14 +33,15 @@ public:
     Channel();
     Channel(QStringView id, QStringView name, QStringView logoUrl, QStringView streamUrl,
             std::optional<QStringView> fallbackUrl, QStringView category,
-            std::optional<QStringView> bannerUrl = std::nullopt);
+            std::optional<QStringView> bannerUrl = std::nullopt, StreamOptions streamOptions = {});
 
     // A channel from one playlist entry: the entry line's attributes, its
-    // display name and the address line that follows it. Text that lies inside
-    // source (the playlist the entry was read from) is shared with it rather
-    // than copied: the record then keeps the playlist text alive.
+    // display name and the address that follows it, and what the entry asks
+    // of its stream's requests. Text that lies inside source (the playlist the
+    // entry was read from) is shared with it rather than copied: the record
+    // then keeps the playlist text alive.
     static Channel fromM3uEntry(const M3uAttributes &attributes, QStringView name, QStringView url,
-                                const QString &source = QString());
+                                const QString &source = QString(), StreamOptions streamOptions = {});
 
     QStringView id() const { return d->id; }
     QStringView name() const { return d->name; }
@@ -48,6 +50,9 @@ public:
     std::optional<QStringView> fallbackUrl() const { return d->fallbackUrl; }
     QStringView category() const { return d->category; }
     std::optional<QStringView> bannerUrl() const { return d->bannerUrl; }
+    // The request headers and DRM mark of the channel's stream; empty for
+    // most channels, and always for featured ones.
+    const StreamOptions &streamOptions() const;
 
     // True when both hold the very same record (not a comparison of fields).
     bool sharesRecordWith(const Channel &other) const { return d == other.d; }
@@ -58,7 +63,7 @@ private:
     static std::shared_ptr<const Record> makeRecord(QStringView id, QStringView name, QStringView logoUrl,
                                                     QStringView streamUrl, std::optional<QStringView> fallbackUrl,
                                                     QStringView category, std::optional<QStringView> bannerUrl,
-                                                    const QString &source);
+                                                    const QString &source, StreamOptions streamOptions);
 
     QString idString() const { return d->id.toString(); }
     QString nameString() const { return d->name.toString(); }
@@ -79,6 +84,7 @@ private:
         std::optional<QStringView> bannerUrl;
         QString source;  // shared text that fields may view
         QString ownText; // the fields not found in source, one after another
+        std::shared_ptr<const StreamOptions> streamOptions; // null when empty, as for most channels
     };
     std::shared_ptr<const Record> d;
 };

@@ -1,5 +1,6 @@
 #include "catalogue/services/m3u_parser.h"
 
+#include "catalogue/services/m3u_options.h"
 #include "catalogue/utils/whitespace.h"
 
 #include <bit>
@@ -125,20 +126,32 @@ QList<Channel> parseM3u(const QString &content)
 {
     QList<Channel> channels;
     M3uAttributes attributes;
+    QList<QStringView> optionLines;
     LineReader lines(content);
-    // Each line is read once: the line after an entry is both that entry's
-    // address and the next line examined, where an address is passed over.
+    // Each line is read once: the line after an entry (past its option lines)
+    // is both that entry's address and the next line examined, where an
+    // address is passed over. Option lines would be passed over there too, so
+    // they are not examined again.
     std::optional<QStringView> line = lines.next();
     while (line) {
-        const std::optional<QStringView> following = lines.next();
+        std::optional<QStringView> following = lines.next();
         const QStringView entry = trimWhitespace(*line);
         if (entry.startsWith(entryTag)) {
+            optionLines.clear();
+            while (following && isOptionLine(trimWhitespace(*following))) {
+                optionLines.append(trimWhitespace(*following));
+                following = lines.next();
+            }
             const QStringView name = displayName(entry);
-            const QStringView url = following ? trimWhitespace(*following) : QStringView();
-            if (!isExcludedName(name) && !url.isEmpty() && !url.startsWith(u'#')) {
+            const QStringView addressLine = following ? trimWhitespace(*following) : QStringView();
+            const QStringView url = addressOf(addressLine);
+            if (!isExcludedName(name) && !url.isEmpty() && !addressLine.startsWith(u'#')) {
                 attributes.clear();
                 collectAttributes(entry, attributes);
-                channels.append(Channel::fromM3uEntry(attributes, name, url, content));
+                StreamOptions options;
+                if (hasStreamOptions(attributes, addressLine, optionLines.size()))
+                    options = readStreamOptions(attributes, optionLines, addressLine);
+                channels.append(Channel::fromM3uEntry(attributes, name, url, content, std::move(options)));
             }
         }
         line = following;

@@ -10,9 +10,12 @@ namespace telvora::m3u {
 
 // The channels of a playlist text, in file order. An entry is an "#EXTINF:"
 // line (after trimming) whose display name does not contain "janam" in any
-// case, directly followed by a line that is neither blank nor a directive
-// ("#..."): that next line is the stream address. Everything else is passed
-// over. Lines end at LF, CRLF or a lone CR. One pass over the text; never fails.
+// case, followed by its option lines, if any ("#EXTVLCOPT:", "#KODIPROP:",
+// "#EXTHTTP:"), and then by a line that is neither blank nor a directive
+// ("#..."): that line is the stream address, without a "|..." suffix of
+// request headers (an address empty without it drops the entry). The option
+// lines, the entry's http-* attributes and the suffix give the channel's
+// stream options (m3u_options.h). Everything else is passed over. Lines end at LF, CRLF or a lone CR. One pass over the text; never fails.
 // The channels share the content's characters instead of copying them, so the
 // content must own its characters (not come from QString::fromRawData).
 QList<Channel> parseM3u(const QString &content);

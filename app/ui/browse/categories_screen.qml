@@ -4,7 +4,8 @@ import Telvora
 
 // The "Categories" tab: one block per category of the playlist, each with its
 // heading, its channel count and a grid of all its channels. A card opens the
-// channel in the standard player.
+// channel in the standard player (or, when its stream needs request headers,
+// in the engine player).
 Item {
     id: page
     objectName: "categoriesScreen"
@@ -17,7 +18,7 @@ Item {
 
     // The lineup is the category's grid, in the order shown.
     function openPlayer(channel, lineup) {
-        Navigator.push(Navigator.StandardPlayer, { channel: channel, lineup: lineup })
+        PlayerScreenFactory.navigateStandard(page, channel, lineup)
     }
 
     Label {

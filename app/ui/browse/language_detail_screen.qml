@@ -25,7 +25,7 @@ Page {
     function close() { Navigator.pop() }
     // The lineup is the language's grid, in the order shown.
     function openPlayer(channel) {
-        Navigator.push(Navigator.StandardPlayer, { channel: channel, lineup: catalogue.channels.toList() })
+        PlayerScreenFactory.navigateStandard(page, channel, catalogue.channels.toList())
     }
 
     background: Rectangle { color: page.theme.scaffoldBackground }

@@ -72,6 +72,9 @@ QCoro::Task<> DesktopPlayerScreenState::prepareAttempt(std::shared_ptr<PlayerBac
 MediaSource DesktopPlayerScreenState::sourceFor(const QString &address)
 {
     print(QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(channel().name(), address));
+    // The names only: the values are the playlist's business, not the console's.
+    if (const QStringList names = channel().streamOptions().headerNames(); !names.isEmpty())
+        print(QStringLiteral("Request headers for the stream: %1").arg(names.join(QStringLiteral(", "))));
     return {address};
 }
 

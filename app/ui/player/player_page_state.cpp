@@ -1,5 +1,6 @@
 #include "ui/player/player_page_state.h"
 
+#include "engine/player_error.h"
 #include "platform/keep_awake.h"
 #include "ui/player/player_engines.h"
 #include "ui/player/start_without_waiting.h"
@@ -13,6 +14,13 @@ namespace {
 QString addressOf(const Channel &channel, bool useFallback)
 {
     return (useFallback && channel.fallbackUrl() ? *channel.fallbackUrl() : channel.streamUrl()).toString();
+}
+
+QString protectedStreamMessage(const StreamOptions &options)
+{
+    const QString system = options.protection().isEmpty() ? QStringLiteral("a license key")
+                                                          : QStringLiteral("\"%1\"").arg(options.protection().left(100));
+    return QStringLiteral("the stream is DRM-protected (%1 in the playlist); protected streams are not played").arg(system);
 }
 
 } // namespace
@@ -188,7 +196,12 @@ QCoro::Task<> PlayerPageState::attempt(bool useFallback)
         if (!ticket.isCurrent())
             co_return;
 
-        const std::shared_ptr<PlayerBackend> player = factory->create(sourceFor(addressOf(channel, useFallback)));
+        const StreamOptions &options = channel.streamOptions();
+        if (options.isProtected())
+            throw PlayerError(protectedStreamMessage(options));
+        MediaSource source = sourceFor(addressOf(channel, useFallback));
+        source.headers = options.headers();
+        const std::shared_ptr<PlayerBackend> player = factory->create(source);
         setPlayer(player);
         for (const PlayerStep step : steps) {
             co_await (player.get()->*step)();

@@ -27,8 +27,9 @@ enum class PlayerEngine;
 //
 // An attempt runs the page's own steps in this order: prepareAttempt (the
 // previous attempt's player is handed over to be let go of, and the page may
-// wait), a player made from sourceFor(address), playerSteps on it, then
-// attemptSucceeded. The address is the channel's primary one; when a step
+// wait), a player made from sourceFor(address) with the channel's request
+// headers, playerSteps on it, then attemptSucceeded. A DRM-protected channel
+// fails there instead, before any player is made. The address is the channel's primary one; when a step
 // fails, the failure is printed after the page's failure text and the attempt
 // goes on once to the fallback address (printing the page's fallback text),
 // or else shows the error. After each step that waits the attempt goes on only

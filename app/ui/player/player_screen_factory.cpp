@@ -14,14 +14,31 @@ PlayerScreenFactory::Screen PlayerScreenFactory::create(const Channel &channel, 
     return {Navigator::Page::DesktopPlayer, properties};
 }
 
+PlayerScreenFactory::Screen PlayerScreenFactory::createStandard(const Channel &channel, const QVariantList &lineup)
+{
+    Screen screen = create(channel, lineup);
+    if (!channel.streamOptions().hasHeaders())
+        screen.page = Navigator::Page::StandardPlayer;
+    return screen;
+}
+
 void PlayerScreenFactory::navigate(QObject *context, const Channel &channel, const QVariantList &lineup)
+{
+    push(context, create(channel, lineup));
+}
+
+void PlayerScreenFactory::navigateStandard(QObject *context, const Channel &channel, const QVariantList &lineup)
+{
+    push(context, createStandard(channel, lineup));
+}
+
+void PlayerScreenFactory::push(QObject *context, const Screen &screen)
 {
     Navigator *navigator = Navigator::of(context);
     if (!navigator) {
         qCWarning(lcUi).noquote() << QStringLiteral("No navigator to open the player in: the context belongs to no QML engine");
         return;
     }
-    const Screen screen = create(channel, lineup);
     navigator->push(screen.page, screen.properties);
 }
 

@@ -9,8 +9,13 @@
 
 namespace telvora {
 
-// Chooses the player page for a channel and opens it. There is one choice:
-// the engine player page, for every channel on every platform.
+// Chooses the player page for a channel and opens it. The home page and the
+// search open every channel on the engine player page; the categories page
+// and a language's channels open the standard player page, except for a
+// channel whose stream needs request headers: Qt Multimedia has no way to set
+// them (and GStreamer's HLS demuxer reloads playlists and fetches segments
+// with its own defaults), so such a channel opens on the engine page, which
+// sends them.
 class PlayerScreenFactory : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -31,10 +36,20 @@ public:
     // come from.
     static Screen create(const Channel &channel, const QVariantList &lineup = {});
 
+    // The standard player page for the channel, or the engine page when the
+    // channel's stream needs request headers; the lineup as for create.
+    static Screen createStandard(const Channel &channel, const QVariantList &lineup = {});
+
     // Asks the navigator of the context's QML engine (the context being an
     // item of the calling page) to push the player page for the channel, and
     // returns at once: the page plays, or shows its error, on its own.
     Q_INVOKABLE static void navigate(QObject *context, const telvora::Channel &channel, const QVariantList &lineup = {});
+    // As navigate, with the page createStandard chooses.
+    Q_INVOKABLE static void navigateStandard(QObject *context, const telvora::Channel &channel,
+                                             const QVariantList &lineup = {});
+
+private:
+    static void push(QObject *context, const Screen &screen);
 };
 
 } // namespace telvora

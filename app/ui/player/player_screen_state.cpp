@@ -50,6 +50,12 @@ MediaSource PlayerScreenState::sourceFor(const QString &address)
 {
     if (!QUrl(address, QUrl::StrictMode).isValid())
         throw PlayerError(QStringLiteral("invalid address \"%1\"").arg(address.left(200)));
+    // Only reached by switching channels within the page: the factory opens
+    // channels with request headers on the engine page. Qt Multimedia cannot
+    // send them, so the stream is tried without.
+    if (const QStringList names = channel().streamOptions().headerNames(); !names.isEmpty())
+        print(QStringLiteral("This player cannot send the stream's request headers (%1); trying without them")
+                  .arg(names.join(QStringLiteral(", "))));
     return {address, formatHintFor(address)};
 }
 
