@@ -23,7 +23,10 @@ debian_mirror() {
 }
 
 # make_debian_root RELEASE DIR: a minimal Debian of that release in DIR, made
-# unless DIR holds one already.
+# unless DIR holds one already. The root is thrown away after use, so its
+# package manager skips the disk flushes that make a safe upgrade (they
+# double the time of an install of hundreds of packages) and installs no
+# manuals or documentation.
 make_debian_root() {
     local suite mirror
     suite="$(debian_suite "$1")"
@@ -31,6 +34,8 @@ make_debian_root() {
     command -v debootstrap > /dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap
     mirror="$(debian_mirror)"
     debootstrap --variant=minbase "$suite" "$2" "$mirror"
+    printf '%s\n' force-unsafe-io 'path-exclude=/usr/share/man/*' 'path-exclude=/usr/share/doc/*' \
+        'path-include=/usr/share/doc/*/copyright' > "$2/etc/dpkg/dpkg.cfg.d/throwaway-root"
 }
 
 # mount_debian_root DIR: the kernel's file systems and the devices (with
