@@ -51,10 +51,12 @@ mount_debian_root() {
 # unmount_debian_root DIR: every mount under DIR, innermost first. Fails when
 # one stays, so that nothing removes DIR with the host's devices still in it.
 unmount_debian_root() {
-    local mounts
-    mapfile -t mounts < <(findmnt -rn -o TARGET | grep -E "^$(realpath "$1")(/|$)" | sort -r)
+    local dir mounts
+    dir="$(realpath "$1")"
+    mounts_under() { findmnt -rn -o TARGET | awk -v d="$dir" '$0 == d || index($0, d "/") == 1' | sort -r; }
+    mapfile -t mounts < <(mounts_under)
     for m in "${mounts[@]}"; do umount "$m" 2> /dev/null || umount -l "$m"; done
-    ! findmnt -rn -o TARGET | grep -q -E "^$(realpath "$1")(/|$)"
+    [[ -z "$(mounts_under)" ]]
 }
 
 # remove_debian_root DIR: unmounts and deletes DIR, never crossing into another
