@@ -1,6 +1,8 @@
 #include "wayland_input_context.h"
 
 #include <QByteArray>
+#include <QLibraryInfo>
+#include <QVersionNumber>
 #include <QtGlobal>
 #include <cstring>
 
@@ -44,6 +46,11 @@ WaylandSeatProbe probeWaylandSeat()
 
 void avoidTextInputWithoutSeat()
 {
+    // Qt 6.8's Wayland client (Debian 13) keeps a focused text field working on
+    // a compositor without a seat; the Qt the program runs with decides, as it
+    // may be newer than the one it was built with.
+    if (QLibraryInfo::version() >= QVersionNumber(6, 8))
+        return;
     if (qEnvironmentVariableIsSet("QT_IM_MODULE"))
         return;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");

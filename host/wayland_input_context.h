@@ -24,7 +24,8 @@ WaylandSeatProbe probeWaylandSeat();
 // the one Qt itself uses on compositors without text input. Desktops always have a
 // seat and keep the compositor's text input; an input method the user named
 // (QT_IM_MODULE) and a platform other than Wayland (QT_QPA_PLATFORM) are left
-// alone. Changes nothing on macOS.
+// alone. Changes nothing on macOS, nor with Qt 6.8 and later, whose Wayland
+// client no longer needs it.
 void avoidTextInputWithoutSeat();
 
 } // namespace telvora::host

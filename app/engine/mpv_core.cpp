@@ -91,11 +91,17 @@ std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuratio
     if (!configuration.audioOutput.isEmpty())
         setOption(handle, "ao", configuration.audioOutput);
     // libmpv's built-in scripts (statistics overlay, console, automatic
-    // profiles) each start a Lua interpreter on its own thread and hold the
-    // first load back until they are loaded; nothing here uses them. Names a
-    // libmpv does not know are skipped.
-    for (const char *script : {"load-stats-overlay", "load-osd-console", "load-auto-profiles", "load-scripts"})
+    // profiles; from 0.38 on also the command palette, the selection menus
+    // and window positioning) each start a Lua interpreter on its own thread
+    // and hold the first load back until they are loaded; nothing here uses
+    // them. Names a libmpv does not know are skipped. The console's switch is
+    // load-console in 0.40, where 0.35's load-osd-console is a deprecated
+    // alias that warns; the old name is used only where the new one is unknown.
+    for (const char *script : {"load-stats-overlay", "load-commands", "load-select", "load-positioning",
+                               "load-auto-profiles", "load-scripts"})
         api().set_option_string(handle, script, "no");
+    if (api().set_option_string(handle, "load-console", "no") < 0)
+        api().set_option_string(handle, "load-osd-console", "no");
 
     const int status = api().initialize(handle);
     if (status < 0)

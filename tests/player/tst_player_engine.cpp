@@ -87,6 +87,30 @@ private slots:
         QVERIFY(maps.readAll().contains("/libmpv.so"));
     }
 
+    // Every built-in script of the libmpv at hand is off, whichever names its
+    // version has for them (each would start a Lua interpreter per player).
+    // Only the playlist safety switch among the load-* options is left as is.
+    void startsNoBuiltInScripts()
+    {
+        const auto core = MpvCore::create(PlayerConfiguration::defaults());
+        const auto read = [&](const QByteArray &name) {
+            char *text = api().get_property_string(core->handle(), name.constData());
+            const QString value = QString::fromUtf8(text);
+            api().free(text);
+            return value;
+        };
+        const QStringList options = read("options").split(QLatin1Char(','));
+        QVERIFY(options.contains(QStringLiteral("load-scripts")));
+        int checked = 0;
+        for (const QString &option : options) {
+            if (!option.startsWith(QLatin1String("load-")) || option == QLatin1String("load-unsafe-playlists"))
+                continue;
+            QCOMPARE(read("options/" + option.toUtf8()), QStringLiteral("no"));
+            ++checked;
+        }
+        QVERIFY(checked >= 4);
+    }
+
     void playsAStreamIntoTheItem()
     {
         auto player = MpvPlayer::create();
@@ -326,7 +350,7 @@ private slots:
 
     // What real playlists use. The standard player takes the schemes its
     // GStreamer elements fetch: web, RTSP (rtspsrc) and RTMP (rtmp2src);
-    // Debian 12's GStreamer packages have no MMS element, and multicast
+    // Debian's GStreamer packages (12 and 13) have no MMS element, and multicast
     // groups are left to the engine.
     void acceptsNetworkStreams_data()
     {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QLocale>
+#include <QTimeZone>
 #include <algorithm>
 #include <optional>
 
@@ -68,7 +69,13 @@ QDateTime parseHttpDate(const QByteArray &text)
                                              QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
     if (!date.isValid())
         return {};
+    // Qt 6.8 (Debian 13) deprecates time specs for time zones, which Qt 6.4
+    // (Debian 12) cannot yet name UTC with.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    date.setTimeZone(QTimeZone::UTC);
+#else
     date.setTimeSpec(Qt::UTC);
+#endif
     return date;
 }
 
