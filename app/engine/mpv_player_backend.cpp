@@ -23,7 +23,7 @@ MpvPlayerBackend::MpvPlayerBackend(const MediaSource &source)
 
 MpvPlayerBackend::~MpvPlayerBackend() = default;
 
-QObject *MpvPlayerBackend::videoOutput()
+VideoOutput MpvPlayerBackend::videoOutput()
 {
     const bool made = m_player->videoOutput() != nullptr;
     MpvVideoController *output = m_player->createVideoOutput();

@@ -19,7 +19,7 @@ public:
     ~MpvPlayerBackend() override;
 
     // The player's MpvVideoController, made on the first call.
-    QObject *videoOutput() override;
+    VideoOutput videoOutput() override;
 
     // libmpv's "hwdec" set to "auto"; fails with libmpv's reason when refused.
     QCoro::Task<> requestHardwareDecoding() override;

@@ -11,8 +11,28 @@
 #include <QString>
 #include <memory>
 #include <utility>
+#include <variant>
+
+class QVideoSink;
 
 namespace telvora {
+
+namespace mpv {
+class MpvVideoController;
+}
+
+// Where a player's picture goes: libmpv's video controller, which the engine
+// page's surface draws; the sink the platform's player draws into; or
+// nowhere, for a player that draws no picture.
+using VideoOutput = std::variant<std::monostate, mpv::MpvVideoController *, QVideoSink *>;
+
+// The output as the given kind; null when the picture goes elsewhere.
+template<typename Output>
+Output *videoOutputAs(const VideoOutput &output)
+{
+    Output *const *held = std::get_if<Output *>(&output);
+    return held ? *held : nullptr;
+}
 
 // How the platform's player should read a stream whose address does not say it.
 enum class FormatHint { None, Hls };
@@ -42,9 +62,9 @@ public:
     using QObject::QObject;
     ~PlayerBackend() override = default;
 
-    // The object a video view shows: an engine's own video output, owned by
-    // the player and ended with it.
-    virtual QObject *videoOutput() = 0;
+    // What a video view shows: the engine's own video output, owned by the
+    // player and ended with it.
+    virtual VideoOutput videoOutput() = 0;
 
     // Asks the engine to decode on the graphics hardware where it can, before
     // open(). Fails when the engine refuses the request; an engine that

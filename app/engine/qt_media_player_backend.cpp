@@ -87,9 +87,9 @@ QtMediaPlayerBackend::~QtMediaPlayerBackend()
     }
 }
 
-QObject *QtMediaPlayerBackend::videoOutput()
+VideoOutput QtMediaPlayerBackend::videoOutput()
 {
-    return m_sink;
+    return m_sink.data();
 }
 
 bool QtMediaPlayerBackend::isOpenable(const QString &address)

@@ -29,7 +29,7 @@ public:
     ~QtMediaPlayerBackend() override;
 
     // The QVideoSink the player draws into.
-    QObject *videoOutput() override;
+    VideoOutput videoOutput() override;
     QVideoSink *videoSink() const { return m_sink; }
 
     // GStreamer chooses its decoders itself: accepted, nothing changes.

@@ -56,7 +56,8 @@ class FakePlayerBackend final : public telvora::PlayerBackend {
 public:
     FakePlayerBackend(telvora::MediaSource source, PlayerScript script);
 
-    QObject *videoOutput() override { return &m_videoOutput; }
+    // Draws no picture.
+    telvora::VideoOutput videoOutput() override { return {}; }
     QCoro::Task<> requestHardwareDecoding() override;
     QCoro::Task<> setLooping(bool looping) override;
     QCoro::Task<> open() override;
@@ -94,7 +95,6 @@ private:
 
     telvora::MediaSource m_source;
     PlayerScript m_script;
-    QObject m_videoOutput;
     bool m_released = false;
     bool m_paused = false;
     bool m_muted = false;

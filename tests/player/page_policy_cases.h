@@ -10,6 +10,7 @@
 
 #include "catalogue/models/channel_model.h"
 #include "platform/keep_awake.h"
+#include "ui/player/player_page_state.h"
 
 #include <QSignalSpy>
 #include <QString>
@@ -82,18 +83,17 @@ inline std::shared_ptr<FakePlayerFactory> scriptedFactory(Outcome primaryOutcome
     return factory;
 }
 
-// The columns both pages' tables of attempts begin with, in this order: how
-// the primary's and the fallback's players end (no fallback outcome: no
-// fallback address), when the page is closed, the view it shows at the end,
-// the lines it printed, the players it made and those it released before
-// the end. A page's own columns follow.
-template<typename View>
-void addAttemptColumns()
+// The columns of the pages' table of attempts, in this order: how the
+// primary's and the fallback's players end (no fallback outcome: no fallback
+// address), when the page is closed, the phase it shows at the end, the lines
+// it printed, the players it made and those it released before the end. A
+// page's own columns follow.
+inline void addAttemptColumns()
 {
     QTest::addColumn<Outcome>("primaryOutcome");
     QTest::addColumn<std::optional<Outcome>>("fallbackOutcome");
     QTest::addColumn<QString>("closing");
-    QTest::addColumn<View>("view");
+    QTest::addColumn<telvora::PlayerPhase>("phase");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("created");
     QTest::addColumn<int>("releasedBeforeTheEnd");
@@ -107,12 +107,11 @@ T fetchColumn(const char *name)
 }
 
 // A row of those columns, read by the test function.
-template<typename View>
 struct AttemptRow {
     Outcome primaryOutcome;
     std::optional<Outcome> fallbackOutcome;
     Closing closing;
-    View view;
+    telvora::PlayerPhase phase;
     QStringList lines;
     int created;
     int releasedBeforeTheEnd;
@@ -120,8 +119,8 @@ struct AttemptRow {
     static AttemptRow fetch()
     {
         return {fetchColumn<Outcome>("primaryOutcome"), fetchColumn<std::optional<Outcome>>("fallbackOutcome"),
-                Closing{fetchColumn<QString>("closing")}, fetchColumn<View>("view"), fetchColumn<QStringList>("lines"),
-                fetchColumn<int>("created"), fetchColumn<int>("releasedBeforeTheEnd")};
+                Closing{fetchColumn<QString>("closing")}, fetchColumn<telvora::PlayerPhase>("phase"),
+                fetchColumn<QStringList>("lines"), fetchColumn<int>("created"), fetchColumn<int>("releasedBeforeTheEnd")};
     }
 };
 
@@ -141,21 +140,20 @@ void startPage(State &state, const telvora::Channel &channel, std::shared_ptr<Fa
 }
 
 // Ends a row's attempts: closes the page if the row closes it once they are
-// over, then checks what the page has done, closed or not: the view, the lines
-// printed, the players made and released; the error view has shown at most
-// once, since a page stays in Loading during its fallback. The test goes on
-// only if QTest::currentTestFailed() is false.
-template<typename State, typename View>
-void endAttempts(const AttemptRow<View> &row, State &state, const ConsoleCapture &console,
-                 const FakePlayerFactory &factory, const QSignalSpy &errorShown)
+// over, then checks what the page has done, closed or not: the phase, the
+// lines printed, the players made and released; the error view has shown at
+// most once, since a page stays in Loading during its fallback. The test goes
+// on only if QTest::currentTestFailed() is false.
+inline void endAttempts(const AttemptRow &row, telvora::PlayerPageState &state, const ConsoleCapture &console,
+                        const FakePlayerFactory &factory, const QSignalSpy &errorShown)
 {
     if (row.closing.atTheEnd())
         state.dispose();
-    QCOMPARE(state.view(), row.view);
+    QCOMPARE(state.phase(), row.phase);
     QCOMPARE(console.lines(), row.lines);
     QCOMPARE(int(factory.players.size()), row.created);
     QCOMPARE(factory.releasedCount(), row.releasedBeforeTheEnd);
-    QCOMPARE(errorShown.count(), row.view == View::Error ? 1 : 0);
+    QCOMPARE(errorShown.count(), row.phase == telvora::PlayerPhase::Failed ? 1 : 0);
 }
 
 // A list of three channels a page is opened from, "One", "Two" and "Three"
@@ -248,3 +246,4 @@ inline void releaseKeepAwake()
 
 Q_DECLARE_METATYPE(pagepolicy::Outcome)
 Q_DECLARE_METATYPE(std::optional<pagepolicy::Outcome>)
+Q_DECLARE_METATYPE(telvora::PlayerPhase)

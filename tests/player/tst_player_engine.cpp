@@ -146,9 +146,9 @@ private slots:
     {
         MpvPlayerBackendFactory factory;
         std::shared_ptr<telvora::PlayerBackend> backend = factory.create({streamAddress()});
-        auto *output = qobject_cast<MpvVideoController *>(backend->videoOutput());
+        auto *output = telvora::videoOutputAs<MpvVideoController>(backend->videoOutput());
         QVERIFY(output);
-        QCOMPARE(backend->videoOutput(), output);
+        QCOMPARE(telvora::videoOutputAs<MpvVideoController>(backend->videoOutput()), output);
         item->setController(output);
         QSignalSpy failures(backend.get(), &telvora::PlayerBackend::playbackFailed);
         QCOMPARE(outcomeOf(backend->requestHardwareDecoding()), QString());

@@ -59,7 +59,7 @@ private slots:
         FakePlayerBackend *player = factory->last();
         QVERIFY(player && player->heldOpen.isHeld());
         QCOMPARE(controls->player(), nullptr);
-        QVERIFY(controls->handleKey(Qt::Key_Space));
+        QVERIFY(!state->handleKey(Qt::Key_Space));
         controls->toggleMute();
         QVERIFY(!player->isPaused());
         QVERIFY(!player->isMuted());
@@ -72,7 +72,7 @@ private slots:
         QSignalSpy muted(controls, &PlayerControls::mutedChanged);
 
         // Space and the buttons act on the player.
-        QVERIFY(controls->handleKey(Qt::Key_Space));
+        QVERIFY(state->handleKey(Qt::Key_Space));
         QVERIFY(player->isPaused());
         QVERIFY(controls->isPaused());
         controls->togglePause();
@@ -89,9 +89,11 @@ private slots:
         QCOMPARE(paused.count(), 3);
         QCOMPARE(muted.count(), 1);
 
-        // Escape is theirs only in full screen; other keys never.
-        QVERIFY(!controls->handleKey(Qt::Key_Escape));
-        QVERIFY(!controls->handleKey(Qt::Key_A));
+        // Escape outside full screen is the page's Back; other keys are nobody's.
+        QSignalSpy back(state.get(), &PlayerPageState::backRequested);
+        QVERIFY(state->handleKey(Qt::Key_Escape));
+        QCOMPARE(back.count(), 1);
+        QVERIFY(!state->handleKey(Qt::Key_A));
         state->dispose();
     }
 

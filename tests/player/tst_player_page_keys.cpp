@@ -188,35 +188,60 @@ private slots:
         QTest::addColumn<int>("key");
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<QString>("moment"); // what the page shows when the key comes
         QTest::addColumn<bool>("goesBack");
+        const QString playing = QStringLiteral("playing");
+        const QString loading = QStringLiteral("loading after a switch");
+        const QString failed = QStringLiteral("error after a switch");
         for (const QString kind : {QStringLiteral("engine"), QStringLiteral("standard")}) {
             const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(kind + QStringLiteral(" page: ") + QLatin1String(name))); };
-            *row("Escape goes back") << kind << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false << true;
-            *row("Escape in full screen leaves it") << kind << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true << false;
-            *row("Backspace goes back") << kind << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << false << true;
-            *row("Backspace in full screen goes back") << kind << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << true << true;
-            *row("Alt+Left goes back") << kind << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::AltModifier) << false << true;
-            *row("Left alone stays") << kind << int(Qt::Key_Left) << Qt::KeyboardModifiers() << false << false;
-            *row("Ctrl+Left stays") << kind << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << false;
+            *row("Escape goes back") << kind << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false << playing << true;
+            *row("Escape in full screen leaves it") << kind << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true << playing << false;
+            *row("Escape in full screen while loading leaves it") << kind << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true << loading << false;
+            *row("Escape in full screen on the error view leaves it") << kind << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << true << failed << false;
+            *row("Escape while loading goes back") << kind << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false << loading << true;
+            *row("Escape on the error view goes back") << kind << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << false << failed << true;
+            *row("Backspace goes back") << kind << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << false << playing << true;
+            *row("Backspace in full screen goes back") << kind << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << true << playing << true;
+            *row("Backspace in full screen while loading goes back") << kind << int(Qt::Key_Backspace) << Qt::KeyboardModifiers() << true << loading << true;
+            *row("Alt+Left goes back") << kind << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::AltModifier) << false << playing << true;
+            *row("Left alone stays") << kind << int(Qt::Key_Left) << Qt::KeyboardModifiers() << false << playing << false;
+            *row("Ctrl+Left stays") << kind << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::ControlModifier) << false << playing << false;
         }
     }
 
+    // Full screen is entered while playing; a switch to a channel that keeps
+    // opening, or fails, keeps it, and the key comes then.
     void keysGoBackOrLeaveFullScreen()
     {
         QFETCH(QString, kind);
         QFETCH(int, key);
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, fullScreen);
+        QFETCH(QString, moment);
         QFETCH(bool, goesBack);
         KeysWindow w(kind);
         QVERIFY(w.fixture->show());
-        QPointer<QQuickItem> page = w.open(newsChannel(false));
+        const QList<Channel> channels = threeChannels();
+        QPointer<QQuickItem> page = w.open(channels.first(), channels);
         QVERIFY(page);
         QTRY_COMPARE(w.focused(), page.data());
         QWindow *window = w.fixture->window();
         if (fullScreen) {
             w.press(Qt::Key_F);
             QTRY_COMPARE(window->visibility(), QWindow::FullScreen);
+        }
+        const QString two = lineupAddress(QStringLiteral("Two"));
+        if (moment.startsWith(QLatin1String("loading")))
+            w.players->scripts[two].holdOpen = true;
+        else if (moment.startsWith(QLatin1String("error")))
+            w.players->scripts.insert(two, {PlayerScript::Step::Open, QStringLiteral("two refused")});
+        if (moment != QLatin1String("playing")) {
+            w.press(Qt::Key_PageDown);
+            w.settle();
+            QCOMPARE(KeysWindow::stateOf(page)->phase(), moment.startsWith(QLatin1String("loading")) ? PlayerPhase::Loading : PlayerPhase::Failed);
+            QCOMPARE(w.players->last()->source().address, two);
+            QCOMPARE(window->visibility() == QWindow::FullScreen, fullScreen);
         }
 
         w.press(key, modifiers);

@@ -2,6 +2,7 @@
 #include "page_policy_cases.h"
 
 #include "ui/player/desktop_player_screen_state.h"
+#include "ui/player/player_screen_state.h"
 
 #include <QtTest>
 
@@ -25,11 +26,54 @@ QString errorLine(const QString &error)
 
 const QString fallbackLine = QStringLiteral("Primary URL failed on desktop player, attempting fallback...");
 
+// A page of one kind over fake players, started by the test: the engine page
+// ("engine") waits with the test's wait before each attempt, the standard page
+// ("standard") starts each attempt at once.
+class PolicyPage {
+public:
+    explicit PolicyPage(const QString &kind)
+    {
+        if (kind == QLatin1String("engine"))
+            m_state = std::make_unique<DesktopPlayerScreenState>();
+        else
+            m_state = std::make_unique<PlayerScreenState>();
+    }
+
+    PlayerPageState *state() const { return m_state.get(); }
+    // The standard page's state; null for the engine page.
+    PlayerScreenState *standard() const { return qobject_cast<PlayerScreenState *>(m_state.get()); }
+
+    void start(const Channel &channel, std::shared_ptr<FakePlayerFactory> factory)
+    {
+        if (auto *engine = qobject_cast<DesktopPlayerScreenState *>(m_state.get()))
+            startPage(*engine, channel, std::move(factory), &wait);
+        else
+            startPage(*standard(), channel, std::move(factory));
+    }
+    // Lets every wait under way elapse, and those the attempts ask for
+    // meanwhile; how many there were.
+    int elapseWaits()
+    {
+        int elapsed = 0;
+        for (; wait.isWaiting(); ++elapsed)
+            wait.elapse();
+        return elapsed;
+    }
+    // Destroys the page's state, which disposes if the test has not.
+    void end() { m_state.reset(); }
+
+    FakeWait wait;
+
+private:
+    std::unique_ptr<PlayerPageState> m_state;
+};
+
 } // namespace
 
-// The engine player page's policy over a fake player: its attempts, the
-// single fallback, the 250 ms wait before each attempt, the page closed at
-// any moment, and keep-awake; no engine, display or network.
+// Both player pages' policy over a fake player, one row per page with each
+// page's own evidence: the attempts, the single fallback, the page closed at
+// any moment, keep-awake, Retry and switching channels; the engine page's
+// 250 ms wait before each attempt. No engine, display or network.
 class PlayerPagePolicyTest : public QObject {
     Q_OBJECT
 
@@ -56,115 +100,194 @@ private slots:
 
     void attemptsFallbackAndClosing_data()
     {
-        addAttemptColumns<View>();
-        QTest::addColumn<bool>("keptAwake");
+        addAttemptColumns(); // closing: never, "wait N" (the engine page's waits), "open N" or "end"
+        QTest::addColumn<QString>("overlayError"); // the standard page's overlay at the end
+        QTest::addColumn<int>("controllersMade");  // the standard page's overlay controllers
 
+        using enum PlayerPhase;
         const auto none = std::optional<Outcome>();
         const auto plays = std::optional<Outcome>(Outcome::Plays);
         const auto fails = std::optional<Outcome>(Outcome::FailsAtOpen);
         const QString p = QStringLiteral("primary refused");
         const QString f = QStringLiteral("fallback refused");
-        const QStringList failedOver{startLine(primary), errorLine(p), fallbackLine, startLine(fallback)};
+        const QString noError;
+        const int noOverlay = 0;
 
-        // Left open.
-        QTest::newRow("plays") << Outcome::Plays << none << "never" << View::Video << QStringList{startLine(primary)} << 1 << 0 << true;
-        QTest::newRow("plays, fallback unused") << Outcome::Plays << plays << "never" << View::Video << QStringList{startLine(primary)} << 1 << 0 << true;
-        QTest::newRow("cannot start, no fallback") << Outcome::CannotStart << none << "never" << View::Error << QStringList{startLine(primary), errorLine(p)} << 0 << 0 << true;
-        QTest::newRow("property fails, no fallback") << Outcome::FailsAtProperty << none << "never" << View::Error << QStringList{startLine(primary), errorLine(p)} << 1 << 0 << true;
-        QTest::newRow("open fails, no fallback") << Outcome::FailsAtOpen << none << "never" << View::Error << QStringList{startLine(primary), errorLine(p)} << 1 << 0 << true;
-        QTest::newRow("play fails, no fallback") << Outcome::FailsAtPlay << none << "never" << View::Error << QStringList{startLine(primary), errorLine(p)} << 1 << 0 << true;
-        QTest::newRow("fails, fallback plays") << Outcome::FailsAtOpen << plays << "never" << View::Video << failedOver << 2 << 1 << true;
-        QTest::newRow("cannot start, fallback plays") << Outcome::CannotStart << plays << "never" << View::Video << failedOver << 1 << 0 << true;
-        QTest::newRow("fails, fallback fails") << Outcome::FailsAtOpen << fails << "never" << View::Error << failedOver + QStringList{errorLine(f)} << 2 << 1 << true;
-        // Closed during the first attempt.
-        QTest::newRow("closed during the wait") << Outcome::Plays << none << "wait 1" << View::Loading << QStringList() << 0 << 0 << false;
-        QTest::newRow("closed during the wait, with fallback") << Outcome::FailsAtOpen << plays << "wait 1" << View::Loading << QStringList() << 0 << 0 << false;
-        QTest::newRow("closed while opening, no fallback tried") << Outcome::Plays << plays << "open 1" << View::Loading << QStringList{startLine(primary), errorLine(released)} << 1 << 1 << false;
-        // Closed during the fallback attempt.
-        QTest::newRow("closed during the fallback's wait") << Outcome::FailsAtOpen << plays << "wait 2" << View::Loading << QStringList{startLine(primary), errorLine(p), fallbackLine} << 1 << 1 << false;
-        QTest::newRow("closed while the fallback opens") << Outcome::FailsAtOpen << plays << "open 2" << View::Loading << failedOver + QStringList{errorLine(released)} << 2 << 2 << false;
-        // Closed once the attempts are over.
-        QTest::newRow("closed while playing") << Outcome::Plays << none << "end" << View::Video << QStringList{startLine(primary)} << 1 << 1 << false;
-        QTest::newRow("closed while the fallback plays") << Outcome::FailsAtOpen << plays << "end" << View::Video << failedOver << 2 << 2 << false;
-        QTest::newRow("closed on the error view") << Outcome::FailsAtPlay << none << "end" << View::Error << QStringList{startLine(primary), errorLine(p)} << 1 << 1 << false;
-        QTest::newRow("closed on the error view after the fallback") << Outcome::FailsAtOpen << fails << "end" << View::Error << failedOver + QStringList{errorLine(f)} << 2 << 2 << false;
+        // The engine page prints each attempt's start, and waits before each.
+        {
+            const auto row = [](const char *name) { return &QTest::newRow(qPrintable(QStringLiteral("engine page: ") + QLatin1String(name))); };
+            const QStringList failedOver{startLine(primary), errorLine(p), fallbackLine, startLine(fallback)};
+            // Left open.
+            *row("plays") << Outcome::Plays << none << "never" << Ready << QStringList{startLine(primary)} << 1 << 0 << noError << noOverlay;
+            *row("plays, fallback unused") << Outcome::Plays << plays << "never" << Ready << QStringList{startLine(primary)} << 1 << 0 << noError << noOverlay;
+            *row("cannot start, no fallback") << Outcome::CannotStart << none << "never" << Failed << QStringList{startLine(primary), errorLine(p)} << 0 << 0 << noError << noOverlay;
+            *row("property fails, no fallback") << Outcome::FailsAtProperty << none << "never" << Failed << QStringList{startLine(primary), errorLine(p)} << 1 << 0 << noError << noOverlay;
+            *row("open fails, no fallback") << Outcome::FailsAtOpen << none << "never" << Failed << QStringList{startLine(primary), errorLine(p)} << 1 << 0 << noError << noOverlay;
+            *row("play fails, no fallback") << Outcome::FailsAtPlay << none << "never" << Failed << QStringList{startLine(primary), errorLine(p)} << 1 << 0 << noError << noOverlay;
+            *row("fails, fallback plays") << Outcome::FailsAtOpen << plays << "never" << Ready << failedOver << 2 << 1 << noError << noOverlay;
+            *row("cannot start, fallback plays") << Outcome::CannotStart << plays << "never" << Ready << failedOver << 1 << 0 << noError << noOverlay;
+            *row("fails, fallback fails") << Outcome::FailsAtOpen << fails << "never" << Failed << failedOver + QStringList{errorLine(f)} << 2 << 1 << noError << noOverlay;
+            // Closed during the first attempt.
+            *row("closed during the wait") << Outcome::Plays << none << "wait 1" << Loading << QStringList() << 0 << 0 << noError << noOverlay;
+            *row("closed during the wait, with fallback") << Outcome::FailsAtOpen << plays << "wait 1" << Loading << QStringList() << 0 << 0 << noError << noOverlay;
+            *row("closed while opening, no fallback tried") << Outcome::Plays << plays << "open 1" << Loading << QStringList{startLine(primary), errorLine(released)} << 1 << 1 << noError << noOverlay;
+            // Closed during the fallback attempt.
+            *row("closed during the fallback's wait") << Outcome::FailsAtOpen << plays << "wait 2" << Loading << QStringList{startLine(primary), errorLine(p), fallbackLine} << 1 << 1 << noError << noOverlay;
+            *row("closed while the fallback opens") << Outcome::FailsAtOpen << plays << "open 2" << Loading << failedOver + QStringList{errorLine(released)} << 2 << 2 << noError << noOverlay;
+            // Closed once the attempts are over.
+            *row("closed while playing") << Outcome::Plays << none << "end" << Ready << QStringList{startLine(primary)} << 1 << 1 << noError << noOverlay;
+            *row("closed while the fallback plays") << Outcome::FailsAtOpen << plays << "end" << Ready << failedOver << 2 << 2 << noError << noOverlay;
+            *row("closed on the error view") << Outcome::FailsAtPlay << none << "end" << Failed << QStringList{startLine(primary), errorLine(p)} << 1 << 1 << noError << noOverlay;
+            *row("closed on the error view after the fallback") << Outcome::FailsAtOpen << fails << "end" << Failed << failedOver + QStringList{errorLine(f)} << 2 << 2 << noError << noOverlay;
+        }
+        // The standard page prints only failures, starts at once, and makes
+        // its overlay controller once a player has opened.
+        {
+            const auto row = [](const char *name) { return &QTest::newRow(qPrintable(QStringLiteral("standard page: ") + QLatin1String(name))); };
+            const auto failure = [](const QString &error) { return QStringLiteral("Player error: ") + error; };
+            const QString standardFallbackLine = QStringLiteral("Primary URL failed, attempting fallback...");
+            const QStringList failedOver{failure(p), standardFallbackLine};
+            // Left open.
+            *row("plays") << Outcome::Plays << none << "never" << Ready << QStringList() << 1 << 0 << noError << 1;
+            *row("plays, fallback unused") << Outcome::Plays << plays << "never" << Ready << QStringList() << 1 << 0 << noError << 1;
+            *row("cannot start, no fallback") << Outcome::CannotStart << none << "never" << Failed << QStringList{failure(p)} << 0 << 0 << noError << 0;
+            *row("open fails, no fallback") << Outcome::FailsAtOpen << none << "never" << Failed << QStringList{failure(p)} << 1 << 0 << noError << 0;
+            *row("open fails, fallback plays") << Outcome::FailsAtOpen << plays << "never" << Ready << failedOver << 2 << 1 << noError << 1;
+            *row("cannot start, fallback plays") << Outcome::CannotStart << plays << "never" << Ready << failedOver << 1 << 0 << noError << 1;
+            *row("open fails, fallback fails") << Outcome::FailsAtOpen << fails << "never" << Failed << failedOver + QStringList{failure(f)} << 2 << 1 << noError << 0;
+            // A player that fails to start playing has been opened: that is a
+            // failure while playing, not of the attempt.
+            *row("fails once playing: shown in the overlay, no fallback") << Outcome::FailsAtPlay << plays << "never" << Ready << QStringList() << 1 << 0 << p << 1;
+            // Closed while an attempt opens its stream.
+            *row("closed while opening, no fallback tried") << Outcome::Plays << plays << "open 1" << Loading << QStringList{failure(released)} << 1 << 1 << noError << 0;
+            *row("closed while the fallback opens") << Outcome::FailsAtOpen << plays << "open 2" << Loading << failedOver + QStringList{failure(released)} << 2 << 2 << noError << 0;
+            // Closed once the attempts are over: the overlay controller goes with the page.
+            *row("closed while playing") << Outcome::Plays << none << "end" << Loading << QStringList() << 1 << 1 << noError << 1;
+            *row("closed while the fallback plays") << Outcome::FailsAtOpen << plays << "end" << Loading << failedOver << 2 << 2 << noError << 1;
+            *row("closed on the error view") << Outcome::FailsAtOpen << none << "end" << Failed << QStringList{failure(p)} << 1 << 1 << noError << 0;
+        }
     }
 
     void attemptsFallbackAndClosing()
     {
-        const auto row = AttemptRow<View>::fetch();
-        QFETCH(bool, keptAwake);
+        const auto row = AttemptRow::fetch();
+        QFETCH(QString, overlayError);
+        QFETCH(int, controllersMade);
         const Closing &close = row.closing;
+        const bool engine = QString::fromLatin1(QTest::currentDataTag()).startsWith(QLatin1String("engine"));
 
         const std::shared_ptr<FakePlayerFactory> factory = scriptedFactory(row.primaryOutcome, row.fallbackOutcome, close);
-        FakeWait wait;
-
         ConsoleCapture console;
-        auto state = std::make_unique<DesktopPlayerScreenState>();
-        QSignalSpy errorShown(state.get(), &DesktopPlayerScreenState::hasErrorChanged);
+        PolicyPage page(engine ? QStringLiteral("engine") : QStringLiteral("standard"));
+        PlayerPageState *state = page.state();
+        QSignalSpy errorShown(state, &PlayerPageState::hasErrorChanged);
+        int controllers = 0;
+        if (PlayerScreenState *standard = page.standard()) {
+            connect(standard, &PlayerScreenState::overlayControllerChanged, this, [&controllers, standard] {
+                controllers += standard->overlayController() ? 1 : 0;
+            });
+        }
 
-        startPage(*state, newsChannel(row.fallbackOutcome.has_value()), factory, &wait);
+        page.start(newsChannel(row.fallbackOutcome.has_value()), factory);
         QCOMPARE(KeepAwake::holders(), 1);
-        QCOMPARE(state->view(), View::Loading);
-
-        // Each attempt starts with its wait; the page goes on only when it has elapsed.
-        for (int attempt = 1; wait.isWaiting(); ++attempt) {
-            QVERIFY2(attempt <= 2, "no more than one fallback attempt");
-            QCOMPARE(wait.requests.size(), size_t(attempt));
-            QCOMPARE(wait.requests.back(), 250ms);
-            QVERIFY2(factory->players.size() < size_t(attempt), "a player was made before the wait had elapsed");
-            if (close.duringWait(attempt))
-                state->dispose();
-            wait.elapse();
-            if (close.duringOpen(attempt)) {
-                QVERIFY(factory->last() && factory->last()->heldOpen.isHeld());
-                state->dispose();
+        if (engine) {
+            QCOMPARE(state->phase(), PlayerPhase::Loading);
+            // Each attempt starts with its wait; the page goes on only when it has elapsed.
+            FakeWait &wait = page.wait;
+            for (int attempt = 1; wait.isWaiting(); ++attempt) {
+                QVERIFY2(attempt <= 2, "no more than one fallback attempt");
+                QCOMPARE(wait.requests.size(), size_t(attempt));
+                QCOMPARE(wait.requests.back(), 250ms);
+                QVERIFY2(factory->players.size() < size_t(attempt), "a player was made before the wait had elapsed");
+                if (close.duringWait(attempt))
+                    state->dispose();
+                wait.elapse();
+                if (close.duringOpen(attempt)) {
+                    QVERIFY(factory->last() && factory->last()->heldOpen.isHeld());
+                    state->dispose();
+                }
             }
+        } else if (close.duringOpen(1) || close.duringOpen(2)) {
+            // Every attempt runs without a pause: with players that answer at
+            // once, the page has reached its end when init() returns.
+            QVERIFY(factory->last() && factory->last()->heldOpen.isHeld());
+            state->dispose();
         }
         endAttempts(row, *state, console, *factory, errorShown);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(KeepAwake::holders() > 0, keptAwake);
-        for (const auto &player : factory->players)
-            QCOMPARE(player->operations.value(0), QStringLiteral("hwdec=auto"));
+        QCOMPARE(KeepAwake::holders() > 0, close.never());
+        if (engine) {
+            for (const auto &player : factory->players)
+                QCOMPARE(player->operations.value(0), QStringLiteral("hwdec=auto"));
+        } else {
+            // An overlay controller is made only for an opened player of a page still open, once.
+            QCOMPARE(controllers, controllersMade);
+            if (PlayerOverlayController *controller = page.standard()->overlayController()) {
+                QCOMPARE(controller->player(), factory->last());
+                QCOMPARE(controller->errorMessage(), overlayError);
+                // Made with looping on, and it started playback at once.
+                QCOMPARE(factory->last()->operations, (QStringList{QStringLiteral("open"), QStringLiteral("loops=infinite"), QStringLiteral("play")}));
+            }
+        }
 
-        // However it ended, closing the page leaves no player and lets the display sleep.
+        // However it ended, closing the page leaves no player, no overlay
+        // controller, and lets the display sleep.
         state->dispose();
-        state.reset();
+        if (PlayerScreenState *standard = page.standard())
+            QVERIFY(!standard->overlayController());
+        page.end();
         QCOMPARE(factory->releasedCount(), row.created);
         QCOMPARE(KeepAwake::holders(), 0);
-        QVERIFY(!wait.isWaiting());
+        QVERIFY(!page.wait.isWaiting());
     }
 
     // Retry shows the loading view at once, releases the failed player before
-    // it waits, and starts again from the primary address.
+    // the next attempt (before the engine page's wait) and starts again from
+    // the primary address.
+    void retryStartsAgainFromThePrimary_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("linesAfter");
+        QTest::newRow("engine page") << QStringLiteral("engine") << QStringList{startLine(primary)};
+        QTest::newRow("standard page") << QStringLiteral("standard") << QStringList();
+    }
+
     void retryStartsAgainFromThePrimary()
     {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, linesAfter);
         // Both addresses refused.
         const std::shared_ptr<FakePlayerFactory> factory = scriptedFactory(Outcome::FailsAtOpen, Outcome::FailsAtOpen, Closing{});
-        FakeWait wait;
         ConsoleCapture console;
-        DesktopPlayerScreenState state;
-        startPage(state, newsChannel(true), factory, &wait);
-        wait.elapse();
-        wait.elapse();
-        QCOMPARE(state.view(), View::Error);
+        PolicyPage page(kind);
+        PlayerPageState *state = page.state();
+        page.start(newsChannel(true), factory);
+        QCOMPARE(page.elapseWaits(), page.standard() ? 0 : 2);
+        QCOMPARE(state->phase(), PlayerPhase::Failed);
         QCOMPARE(factory->players.size(), size_t(2));
+        QVERIFY(!factory->players.at(1)->isReleased()); // held until Retry or the close
         console.clear();
 
-        factory->scripts.insert(primary, {});
-        state.retry();
-        QCOMPARE(state.view(), View::Loading);
-        QVERIFY(factory->players.at(1)->isReleased()); // the failed fallback player, before the wait
-        QVERIFY(wait.isWaiting());
-        QCOMPARE(wait.requests.back(), 250ms);
-        QCOMPARE(factory->players.size(), size_t(2));
-        wait.elapse();
-        QCOMPARE(state.view(), View::Video);
-        QCOMPARE(console.lines(), QStringList{startLine(primary)});
+        factory->scripts[primary].holdOpen = true;
+        factory->scripts[primary].failsAt = Step::None;
+        state->retry();
+        QCOMPARE(state->phase(), PlayerPhase::Loading);
+        QVERIFY(factory->players.at(1)->isReleased());
+        if (!page.standard()) {
+            // The engine page waits before it makes the player.
+            QVERIFY(page.wait.isWaiting());
+            QCOMPARE(page.wait.requests.back(), 250ms);
+            QCOMPARE(factory->players.size(), size_t(2));
+            QCOMPARE(page.elapseWaits(), 1);
+        }
+        QCOMPARE(factory->players.size(), size_t(3));
         QCOMPARE(factory->last()->source().address, primary);
+        factory->last()->heldOpen.succeed();
+        QCOMPARE(state->phase(), PlayerPhase::Ready);
+        QCOMPARE(console.lines(), linesAfter);
 
-        state.dispose();
+        state->dispose();
         QCOMPARE(factory->releasedCount(), 3);
     }
 
@@ -193,58 +316,75 @@ private slots:
 
     void switching_data()
     {
+        QTest::addColumn<QString>("kind");
         SwitchRow::addColumns();
+        QTest::addColumn<int>("waits"); // the waits after the presses, each one attempt's
         const QString one = lineupAddress(QStringLiteral("One"));
         const QString two = lineupAddress(QStringLiteral("Two"));
         const QString three = lineupAddress(QStringLiteral("Three"));
-        const auto started = [](const QString &name) {
-            return QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(name, lineupAddress(name));
-        };
-        const QStringList startsTwo{started(QStringLiteral("Two"))};
-        const QStringList startsThree{started(QStringLiteral("Three"))};
 
-        QTest::newRow("next while loading") << "loading" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo;
-        QTest::newRow("next while playing") << "playing" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo;
-        QTest::newRow("previous wraps to the last") << "playing" << QList<int>{-1} << "together" << false << "Three" << QStringList{one, three} << startsThree;
-        QTest::newRow("next on the error view") << "error" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo;
-        QTest::newRow("two quick presses open only the last") << "playing" << QList<int>{1, 1} << "together" << false << "Three" << QStringList{one, three} << startsThree;
-        QTest::newRow("there and back") << "playing" << QList<int>{1, -1} << "together" << false << "One" << QStringList{one, one} << QStringList{started(QStringLiteral("One"))};
-        QTest::newRow("second press during the first one's wait") << "playing" << QList<int>{1, 1} << "waiting" << false << "Three" << QStringList{one, three} << startsThree;
-        QTest::newRow("second press while the first one opens") << "playing" << QList<int>{1, 1} << "opening" << false << "Three" << QStringList{one, two, three} << startsTwo + startsThree;
-        QTest::newRow("next, then back at once") << "playing" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << QStringList();
-        QTest::newRow("next while loading, then back at once") << "loading" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << QStringList();
-        QTest::newRow("next, then back while it opens") << "playing" << QList<int>{1, 1} << "opening" << true << "Three" << QStringList{one, two} << startsTwo;
+        for (const QString kind : {QStringLiteral("engine"), QStringLiteral("standard")}) {
+            const bool engine = kind == QLatin1String("engine");
+            // The engine page prints each attempt's start; the standard page starts in silence.
+            const auto started = [&](const QString &name) {
+                return engine ? QStringList{QStringLiteral("Initializing Desktop Player for channel: %1 using URL: %2").arg(name, lineupAddress(name))}
+                              : QStringList();
+            };
+            const QStringList startsTwo = started(QStringLiteral("Two"));
+            const QStringList startsThree = started(QStringLiteral("Three"));
+            // The engine page waits once before each attempt it starts; the standard page never.
+            const auto waits = [&](int count) { return engine ? count : 0; };
+            const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(kind + QStringLiteral(" page: ") + QLatin1String(name))); };
+
+            *row("next while loading") << kind << "loading" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo << waits(1);
+            *row("next while playing") << kind << "playing" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo << waits(1);
+            *row("previous wraps to the last") << kind << "playing" << QList<int>{-1} << "together" << false << "Three" << QStringList{one, three} << startsThree << waits(1);
+            *row("next on the error view") << kind << "error" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo << waits(1);
+            *row("two quick presses open only the last") << kind << "playing" << QList<int>{1, 1} << "together" << false << "Three" << QStringList{one, three} << startsThree << waits(1);
+            *row("there and back") << kind << "playing" << QList<int>{1, -1} << "together" << false << "One" << QStringList{one, one} << started(QStringLiteral("One")) << waits(1);
+            if (engine)
+                *row("second press during the first one's wait") << kind << "playing" << QList<int>{1, 1} << "waiting" << false << "Three" << QStringList{one, three} << startsThree << waits(2);
+            *row("second press while the first one opens") << kind << "playing" << QList<int>{1, 1} << "opening" << false << "Three" << QStringList{one, two, three} << startsTwo + startsThree << waits(1);
+            *row("next, then back at once") << kind << "playing" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << QStringList() << 0;
+            *row("next while loading, then back at once") << kind << "loading" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << QStringList() << 0;
+            *row("next, then back while it opens") << kind << "playing" << QList<int>{1, 1} << "opening" << true << "Three" << QStringList{one, two} << startsTwo << 0;
+        }
     }
 
     // A switch makes the chosen channel the page's at once and opens it
-    // through the page's own attempt (release, wait, open); an attempt for
-    // a channel no longer chosen ends without a player, a line or an error.
+    // through the page's own attempt (the engine page's release, wait and
+    // open; the standard page's format hint, no pause); an attempt for a
+    // channel no longer chosen ends without a player, an overlay, a line or
+    // an error.
     void switching()
     {
+        QFETCH(QString, kind);
         const SwitchRow row = SwitchRow::fetch();
+        QFETCH(int, waits);
         const std::shared_ptr<FakePlayerFactory> factory = row.factory();
-        FakeWait wait;
         ConsoleCapture console;
-        auto state = std::make_unique<DesktopPlayerScreenState>();
+        PolicyPage page(kind);
+        PlayerPageState *state = page.state();
         int errorsShown = 0;
-        connect(state.get(), &DesktopPlayerScreenState::hasErrorChanged, this, [&] { errorsShown += state->hasError() ? 1 : 0; });
+        connect(state, &PlayerPageState::hasErrorChanged, this, [&] { errorsShown += state->hasError() ? 1 : 0; });
         const QList<Channel> channels = threeChannels();
         state->setLineup(toVariantList(channels));
-        startPage(*state, channels.first(), factory, &wait);
+        page.start(channels.first(), factory);
         QVERIFY(state->canSwitchChannel());
-        wait.elapse();
-        const View before = row.moment == QLatin1String("loading") ? View::Loading
-                          : row.moment == QLatin1String("playing") ? View::Video
-                                                                   : View::Error;
-        QCOMPARE(state->view(), before);
+        page.elapseWaits();
+        const PlayerPhase before = row.moment == QLatin1String("loading") ? PlayerPhase::Loading
+                                 : row.moment == QLatin1String("playing") ? PlayerPhase::Ready
+                                                                          : PlayerPhase::Failed;
+        QCOMPARE(state->phase(), before);
         console.clear();
         errorsShown = 0;
+        page.wait.requests.clear();
 
         for (qsizetype i = 0; i < row.presses.size(); ++i) {
             if (i > 0 && row.between != QLatin1String("together")) {
                 QCoreApplication::sendPostedEvents(); // the attempt for the channel chosen before starts
                 if (row.between == QLatin1String("opening")) {
-                    wait.elapse();
+                    page.elapseWaits();
                     QVERIFY(factory->last()->heldOpen.isHeld());
                 }
             }
@@ -255,30 +395,38 @@ private slots:
         }
         // At once: the chosen channel's name, said with the loading view.
         QCOMPARE(state->channel().name(), row.chosen);
-        QCOMPARE(state->view(), View::Loading);
+        QCOMPARE(state->phase(), PlayerPhase::Loading);
         QCOMPARE(state->statusText(), row.chosen + QStringLiteral(", Loading stream"));
         QCOMPARE(state->controls()->player(), nullptr);
+        if (PlayerScreenState *standard = page.standard())
+            QCOMPARE(standard->overlayController(), nullptr);
         if (row.closedAfter)
             state->dispose();
 
         QCoreApplication::sendPostedEvents();
-        for (int waits = 0; wait.isWaiting(); ++waits) {
-            QCOMPARE(wait.requests.back(), 250ms);
-            QVERIFY(waits < 3);
-            wait.elapse();
-        }
+        page.wait.requests.clear();
+        // Presses that come together start one attempt: one wait, not one per press.
+        QCOMPARE(page.elapseWaits(), waits);
+        for (const std::chrono::milliseconds asked : page.wait.requests)
+            QCOMPARE(asked, 250ms);
         QCOMPARE(openedAddresses(*factory), row.opened);
         QCOMPARE(console.lines(), row.linesAfter);
         QCOMPARE(errorsShown, 0);
         if (!row.closedAfter) {
-            QCOMPARE(state->view(), View::Video);
+            QCOMPARE(state->phase(), PlayerPhase::Ready);
             QCOMPARE(factory->releasedCount(), int(row.opened.size()) - 1);
             QCOMPARE(state->controls()->player(), factory->last());
             QCOMPARE(state->statusText(), QStringLiteral("Playing"));
+            if (PlayerScreenState *standard = page.standard()) {
+                QCOMPARE(factory->last()->source().hint, FormatHint::Hls);
+                QCOMPARE(standard->overlayController()->player(), factory->last());
+            }
             QCOMPARE(KeepAwake::holders(), 1);
             state->dispose();
         }
-        state.reset();
+        if (PlayerScreenState *standard = page.standard())
+            QVERIFY(!standard->overlayController());
+        page.end();
         QCOMPARE(factory->releasedCount(), int(row.opened.size()));
         QCOMPARE(KeepAwake::holders(), 0);
     }
@@ -287,30 +435,36 @@ private slots:
     // has that channel alone: the keys and requests to switch do nothing.
     void aChannelAloneDoesNotSwitch_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QVariantList>("lineup");
-        QTest::newRow("no list") << QVariantList();
-        QTest::newRow("a list without the channel") << toVariantList(threeChannels());
-        QTest::newRow("the channel alone") << QVariantList{QVariant::fromValue(newsChannel(false))};
+        for (const QString kind : {QStringLiteral("engine"), QStringLiteral("standard")}) {
+            const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(kind + QStringLiteral(" page: ") + QLatin1String(name))); };
+            *row("no list") << kind << QVariantList();
+            *row("a list without the channel") << kind << toVariantList(threeChannels());
+            *row("the channel alone") << kind << QVariantList{QVariant::fromValue(newsChannel(false))};
+        }
     }
 
     void aChannelAloneDoesNotSwitch()
     {
+        QFETCH(QString, kind);
         QFETCH(QVariantList, lineup);
         auto factory = std::make_shared<FakePlayerFactory>();
-        FakeWait wait;
-        DesktopPlayerScreenState state;
-        state.setLineup(lineup);
-        startPage(state, newsChannel(false), factory, &wait);
-        wait.elapse();
-        QVERIFY(!state.canSwitchChannel());
-        QVERIFY(!state.handleKey(Qt::Key_PageDown));
-        state.previousChannel();
+        PolicyPage page(kind);
+        PlayerPageState *state = page.state();
+        state->setLineup(lineup);
+        page.start(newsChannel(false), factory);
+        page.elapseWaits();
+        QVERIFY(!state->canSwitchChannel());
+        QVERIFY(!state->handleKey(Qt::Key_PageDown));
+        QVERIFY(!state->handleKey(Qt::Key_ChannelDown));
+        state->previousChannel();
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(state.channel().name(), channelName);
-        QCOMPARE(state.view(), View::Video);
-        QVERIFY(!wait.isWaiting());
+        QCOMPARE(state->channel().name(), channelName);
+        QCOMPARE(state->phase(), PlayerPhase::Ready);
+        QVERIFY(!page.wait.isWaiting());
         QCOMPARE(factory->players.size(), size_t(1));
-        state.dispose();
+        state->dispose();
     }
 
     void aFailedReleaseIsPrintedAndTheAttemptGoesOn()

@@ -44,16 +44,16 @@ QStringList pageLines(const ConsoleCapture &console)
 } // namespace
 
 // The engine player page over real libmpv: the attempt with its 250 ms wait,
-// the single fallback, the error view and Retry, the page closed at any
-// moment, keep-awake, and the desktop controls. Opening and closing many
-// pages in a row is the endurance test's.
+// Retry, the page closed at any moment, keep-awake, and the desktop
+// controls. Switching, the single fallback and the error view are
+// tst_player_pages_playing's, beside the standard page; opening and closing
+// many pages in a row is the endurance test's.
 class PlayerScreenTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PlayerPageFixture> fixture;
     HttpTestServer server; // serves the stream under /live
     HttpTestServer dead;   // stopped: every connection is refused
-    HttpTestServer selfSigned{HttpTestServer::Transport::Https}; // the stream, behind a certificate no one vouches for
 
     // The pages wait on the real timer; the test sees each wait asked for and
     // each one that has elapsed.
@@ -88,9 +88,6 @@ private slots:
     {
         QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
         server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
-        for (const QString name : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
-            server.serveDirectory(QLatin1Char('/') + name, HlsFixture::directory());
-        selfSigned.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         dead.stop();
         DesktopPlayerScreenState::setDefaultWait([this](std::chrono::milliseconds duration) { return countedWait(duration); });
         fixture = std::make_unique<PlayerPageFixture>();
@@ -150,119 +147,6 @@ private slots:
         closeAndExpectNothingLeft(page);
         const QStringList waited = watch->linesContaining(QStringLiteral("not being called or stuck"));
         QVERIFY2(waited.isEmpty(), qPrintable(waited.join(u'\n')));
-    }
-
-    // Page Down plays the next channel of the list the page was opened from,
-    // on the same page; two presses together open only the channel chosen last.
-    void pageDownPlaysTheNextChannelOfTheList()
-    {
-        QList<Channel> channels;
-        for (const QString name : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
-            channels << newsChannel(name, server.url(QStringLiteral("/%1/index.m3u8").arg(name.toLower())).toString());
-        const auto requests = [&](const QString &name) {
-            return server.requestCount(QStringLiteral("/%1/index.m3u8").arg(name));
-        };
-        PlayerScreenFactory::navigate(fixture->stack(), channels.first(), toVariantList(channels));
-        QPointer<QQuickItem> page = fixture->currentPage();
-        QVERIFY(page && page->objectName() == QLatin1String("desktopPlayerScreen"));
-        DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
-        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Video, 10000);
-        QTRY_VERIFY(!fixture->isMovingPages());
-        // The surface goes on drawing the channel it leaves, under the
-        // loading view, until that player's release is over: libmpv's video
-        // output is never left waiting for a frame.
-        const auto *surface = qobject_cast<mpv::MpvVideoItem *>(PlayerPageFixture::findItem(page, QStringLiteral("videoSurface")));
-        QVERIFY(surface && surface->renderCore());
-        const mpv::MpvCore *leavingCore = surface->renderCore().get();
-        auto leaving = std::make_unique<LibmpvLogWatch>(leavingCore->handle(), "v");
-        QVERIFY(leaving->isWatching());
-
-        QTest::keyClick(fixture->window(), Qt::Key_PageDown);
-        QCOMPARE(PlayerPageFixture::findItem(page, QStringLiteral("channelName"))->property("text").toString(), QStringLiteral("Two"));
-        QCOMPARE(state->view(), View::Loading);
-        QVERIFY(surface->isVisible());
-        QCOMPARE(surface->renderCore().get(), leavingCore);
-        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Video, 10000);
-        expectPicture(page);
-        const QStringList waited = leaving->linesContaining(QStringLiteral("not being called or stuck"));
-        QVERIFY2(waited.isEmpty(), qPrintable(waited.join(u'\n')));
-        leaving.reset();
-        QVERIFY(requests(QStringLiteral("two")) > 0);
-        QCOMPARE(requests(QStringLiteral("three")), 0);
-        QCOMPARE(mpv::MpvPlayer::livePlayers(), 1);
-
-        // Two presses before the page acts: past Three, round to One.
-        const int oneBefore = requests(QStringLiteral("one"));
-        fixture->pressTogether(Qt::Key_PageDown, 2);
-        QCOMPARE(state->channel().name(), QStringLiteral("One"));
-        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Video, 10000);
-        expectPicture(page);
-        QVERIFY(requests(QStringLiteral("one")) > oneBefore);
-        QCOMPARE(requests(QStringLiteral("three")), 0);
-        QCOMPARE(mpv::MpvPlayer::livePlayers(), 1);
-        QCOMPARE(fixture->depth(), 2);
-        closeAndExpectNothingLeft(page);
-    }
-
-    void fallsBackOnceWhenThePrimaryFails_data()
-    {
-        QTest::addColumn<QString>("primary");
-        QTest::newRow("connection refused") << refused();
-        QTest::newRow("certificate does not verify") << selfSigned.url(QStringLiteral("/live/index.m3u8")).toString();
-    }
-
-    void fallsBackOnceWhenThePrimaryFails()
-    {
-        QFETCH(QString, primary);
-        ConsoleCapture console;
-        QQuickItem *page = open(newsChannel(QStringLiteral("Two"), primary, live()));
-        DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
-        QSignalSpy errors(state, &DesktopPlayerScreenState::hasErrorChanged);
-        QTRY_COMPARE(state->view(), View::Video);
-        QCOMPARE(errors.count(), 0); // the page stayed in Loading during the fallback
-
-        const QStringList lines = pageLines(console);
-        QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines.at(0), startLine(QStringLiteral("Two"), primary));
-        QVERIFY2(lines.at(1).startsWith(errorPrefix + QStringLiteral("loading failed")), qPrintable(lines.at(1)));
-        QCOMPARE(lines.at(2), fallbackLine);
-        QCOMPARE(lines.at(3), startLine(QStringLiteral("Two"), live()));
-        expectPicture(page);
-        QCOMPARE(mpv::MpvPlayer::livePlayers(), 1); // the failed player was released first
-        QCOMPARE(selfSigned.requestCount(QStringLiteral("/live/index.m3u8")), 0);
-        closeAndExpectNothingLeft(page);
-    }
-
-    void showsTheErrorViewWhenNoAttemptPlays_data()
-    {
-        QTest::addColumn<bool>("withFallback");
-        QTest::newRow("primary and fallback refused") << true;
-        QTest::newRow("primary refused, no fallback") << false;
-    }
-
-    void showsTheErrorViewWhenNoAttemptPlays()
-    {
-        QFETCH(bool, withFallback);
-        ConsoleCapture console;
-        const QString fallback = dead.url(QStringLiteral("/backup.m3u8")).toString();
-        QQuickItem *page = open(newsChannel(QStringLiteral("Three"), refused(), withFallback ? std::optional<QString>(fallback) : std::nullopt));
-        DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
-        QTRY_COMPARE(state->view(), View::Error);
-
-        const QStringList lines = pageLines(console);
-        QStringList expectedStarts{startLine(QStringLiteral("Three"), refused()), errorPrefix};
-        if (withFallback)
-            expectedStarts << fallbackLine << startLine(QStringLiteral("Three"), fallback) << errorPrefix;
-        QCOMPARE(lines.size(), expectedStarts.size());
-        for (int i = 0; i < lines.size(); ++i)
-            QVERIFY2(lines.at(i).startsWith(expectedStarts.at(i)), qPrintable(lines.at(i)));
-
-        QVERIFY(PlayerPageFixture::findItem(page, QStringLiteral("errorView"))->isVisible());
-        QVERIFY(!PlayerPageFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
-        QVERIFY(PlayerPageFixture::findItem(page, QStringLiteral("retryButton"))->isEnabled());
-        // The failed player is kept until the next attempt or the close.
-        QVERIFY(state->isPlayerCreated());
-        closeAndExpectNothingLeft(page);
     }
 
     void retryPlaysOnceTheServerIsBack()
@@ -378,7 +262,7 @@ private slots:
         DesktopPlayerScreenState *state = PlayerPageFixture::stateOf(page);
         QTRY_COMPARE(state->view(), View::Video);
         QQuickItem *view = PlayerPageFixture::findItem(page, QStringLiteral("videoView"));
-        QObject *logic = PlayerPageFixture::findItem(view, QStringLiteral("desktopVideoControls"))->property("logic").value<QObject *>();
+        QObject *logic = PlayerPageFixture::findItem(view, QStringLiteral("playerControlBar"))->property("controls").value<QObject *>();
         QVERIFY(logic);
         logic->setProperty("hideDelay", 150);
         QWindow *window = fixture->window();

@@ -7,7 +7,6 @@
 #include "player_page_fixture.h"
 #include "recording_backend_factory.h"
 #include "ui/player/player_screen_state.h"
-#include "ui/shell/navigator.h"
 #include "video_pixels.h"
 
 #include <QFile>
@@ -41,10 +40,11 @@ QtMediaPlayerBackend *platformPlayer(const std::weak_ptr<PlayerBackend> &player)
 } // namespace
 
 // The standard player page over Qt Multimedia (GStreamer) and HLS streams made
-// by ffmpeg and served on 127.0.0.1: playing, the single fallback, the error
-// view and Retry, a 4:3 stream in the 16:9 frame, a failure while playing, the
-// open time-out, and the page closed at any moment. Opening and closing many
-// pages in a row is the endurance test's.
+// by ffmpeg and served on 127.0.0.1: playing, Retry, a 4:3 stream in the 16:9
+// frame, a failure while playing, the open time-out, and the page closed at
+// any moment. Switching, the single fallback and the error view are
+// tst_player_pages_playing's, beside the engine page; opening and closing
+// many pages in a row is the endurance test's.
 class StandardPlayerTest : public QObject {
     Q_OBJECT
 
@@ -53,12 +53,10 @@ class StandardPlayerTest : public QObject {
     QTemporaryDir fourByThree;
     HttpTestServer server; // the 16:9 stream under /live, the 4:3 one under /square
     HttpTestServer dead;   // stopped: every connection is refused
-    HttpTestServer selfSigned{HttpTestServer::Transport::Https}; // the 16:9 stream behind a certificate no one vouches for
 
     QString live() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
 
     QString refused() const { return dead.url(QStringLiteral("/index.m3u8")).toString(); }
-    QString untrusted() const { return selfSigned.url(QStringLiteral("/live/index.m3u8")).toString(); }
 
     QQuickItem *open(const Channel &c) { return fixture->open(c); }
     void closeAndExpectNothingLeft(QPointer<QQuickItem> page) { fixture->closeAndExpectNothingLeft(page); }
@@ -86,9 +84,6 @@ private slots:
         QVERIFY2(made.isEmpty(), qPrintable(made));
         server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         server.serveDirectory(QStringLiteral("/square"), fourByThree.path());
-        for (const QString name : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
-            server.serveDirectory(QLatin1Char('/') + name, HlsFixture::directory());
-        selfSigned.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         dead.stop();
         fixture = std::make_unique<StandardPlayerFixture>();
         QVERIFY(fixture->show());
@@ -153,7 +148,7 @@ private slots:
         QTRY_VERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("playerTopBar"))->isVisible());
         QTest::keyClick(fixture->window(), Qt::Key_Escape);
         QTRY_VERIFY(fixture->window()->visibility() != QWindow::FullScreen);
-        QQuickItem *controls = StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"));
+        QQuickItem *controls = StandardPlayerFixture::findItem(page, QStringLiteral("controlsBar"));
         playerControls->setHideDelay(100);
         playerControls->userActed();
         QTRY_VERIFY(!controls->isVisible());
@@ -181,110 +176,6 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(StandardPlayerFixture::stateOf(page)->view(), View::Overlay, 10000);
         expectPicture(page);
         closeAndExpectNothingLeft(page);
-    }
-
-    // Page Down plays the next channel of the list the page was opened from,
-    // on the same page; two presses together open only the channel chosen last.
-    void pageDownPlaysTheNextChannelOfTheList()
-    {
-        QList<Channel> channels;
-        for (const QString name : {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three")})
-            channels << newsChannel(name, server.url(QStringLiteral("/%1/index.m3u8").arg(name.toLower())).toString());
-        const auto requests = [&](const QString &name) {
-            return server.requestCount(QStringLiteral("/%1/index.m3u8").arg(name));
-        };
-        Navigator::of(fixture->stack())->push(Navigator::Page::StandardPlayer,
-                                              {{QStringLiteral("channel"), QVariant::fromValue(channels.first())},
-                                               {QStringLiteral("lineup"), toVariantList(channels)}});
-        QPointer<QQuickItem> page = fixture->currentPage();
-        QVERIFY(page && page->objectName() == QLatin1String("playerScreen"));
-        PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
-        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
-        QTRY_VERIFY(!fixture->isMovingPages());
-
-        QTest::keyClick(fixture->window(), Qt::Key_PageDown);
-        QCOMPARE(StandardPlayerFixture::findItem(page, QStringLiteral("channelName"))->property("text").toString(), QStringLiteral("Two"));
-        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
-        expectPicture(page);
-        QCOMPARE(factory->sources.size(), 2);
-        QVERIFY(requests(QStringLiteral("two")) > 0);
-        QCOMPARE(requests(QStringLiteral("three")), 0);
-        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 1);
-
-        // Two presses before the page acts: past Three, round to One.
-        fixture->pressTogether(Qt::Key_PageDown, 2);
-        QCOMPARE(state->channel().name(), QStringLiteral("One"));
-        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
-        expectPicture(page);
-        QCOMPARE(factory->sources.size(), 3);
-        QCOMPARE(factory->sources.last().address, channels.first().streamUrl().toString());
-        QCOMPARE(requests(QStringLiteral("three")), 0);
-        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 1);
-        QCOMPARE(fixture->depth(), 2);
-        closeAndExpectNothingLeft(page);
-    }
-
-    void fallsBackOnceWhenThePrimaryFails_data()
-    {
-        QTest::addColumn<QString>("primary");
-        QTest::newRow("connection refused") << refused();
-        // GStreamer's web source verifies certificates against the system's
-        // trust store (Qt leaves its ssl-strict on): the handshake fails.
-        QTest::newRow("certificate does not verify") << untrusted();
-    }
-
-    void fallsBackOnceWhenThePrimaryFails()
-    {
-        QFETCH(QString, primary);
-        ConsoleCapture console;
-        QQuickItem *page = open(newsChannel(QStringLiteral("Backup"), primary, live()));
-        QVERIFY(page);
-        PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
-        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Overlay, 10000);
-        expectPicture(page);
-
-        const QStringList lines = pageLines(console);
-        QCOMPARE(lines.size(), 2);
-        QVERIFY(lines[0].startsWith(errorPrefix));
-        QCOMPARE(lines[1], fallbackLine);
-        QCOMPARE(factory->sources.size(), 2);
-        QCOMPARE(factory->sources[1].address, live());
-        // The failed player is gone; only the playing one is left.
-        QTRY_VERIFY(factory->players[0].expired() || platformPlayer(factory->players[0])->isReleased());
-        QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 1);
-        QCOMPARE(selfSigned.requestCount(QStringLiteral("/live/index.m3u8")), 0);
-        closeAndExpectNothingLeft(page);
-    }
-
-    void showsTheErrorViewWhenNoAttemptPlays_data()
-    {
-        QTest::addColumn<Channel>("channel");
-        QTest::addColumn<int>("attempts");
-        QTest::newRow("refused, no fallback") << newsChannel(QStringLiteral("Gone"), refused()) << 1;
-        QTest::newRow("not found, no fallback")
-            << newsChannel(QStringLiteral("Missing"), server.url(QStringLiteral("/nothing/index.m3u8")).toString()) << 1;
-        QTest::newRow("a local file is never opened") << newsChannel(QStringLiteral("Local"), QStringLiteral("file:///etc/hostname")) << 1;
-        QTest::newRow("primary and fallback refused") << newsChannel(QStringLiteral("Both"), refused(), refused()) << 2;
-        QTest::newRow("certificate does not verify, no fallback") << newsChannel(QStringLiteral("Untrusted"), untrusted()) << 1;
-    }
-
-    void showsTheErrorViewWhenNoAttemptPlays()
-    {
-        QFETCH(Channel, channel);
-        QFETCH(int, attempts);
-        ConsoleCapture console;
-        QQuickItem *page = open(channel);
-        QVERIFY(page);
-        PlayerScreenState *state = StandardPlayerFixture::stateOf(page);
-        QTRY_COMPARE_WITH_TIMEOUT(state->view(), View::Error, 15000);
-        QVERIFY(StandardPlayerFixture::findItem(page, QStringLiteral("errorView"))->isVisible());
-        QVERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("loadingView"))->isVisible());
-        QCOMPARE(factory->sources.size(), attempts);
-        // Qt Multimedia reports a failure several times; the page prints it
-        // once per attempt. Every report has arrived once the players are gone.
-        closeAndExpectNothingLeft(page);
-        QCOMPARE(console.linesStartingWith(errorPrefix).size(), attempts);
-        QCOMPARE(pageLines(console).count(fallbackLine), attempts - 1);
     }
 
     // A remote HLS playlist that lists a local file, as a segment, a variant
@@ -377,7 +268,7 @@ private slots:
         PlayerControls *playerControls = StandardPlayerFixture::stateOf(page)->controls();
         playerControls->setHideDelay(100);
         playerControls->userActed();
-        QQuickItem *controls = StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"));
+        QQuickItem *controls = StandardPlayerFixture::findItem(page, QStringLiteral("controlsBar"));
         QTRY_VERIFY(!controls->isVisible());
         const int strip = frame.width() / 12;
         const QRect band(frame.left(), frame.top() + frame.height() * 76 / 100, frame.width(), frame.height() * 6 / 100);
@@ -415,7 +306,7 @@ private slots:
         QCOMPARE(state->view(), View::Overlay);
         QVERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("errorView"))->isVisible());
         // The controls fade out in place of the message.
-        QTRY_VERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("overlayControls"))->isVisible());
+        QTRY_VERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("controlsBar"))->isVisible());
         QCOMPARE(factory->sources.size(), 1);
         QVERIFY(pageLines(console).isEmpty());
         closeAndExpectNothingLeft(page);

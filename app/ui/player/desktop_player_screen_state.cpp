@@ -101,7 +101,7 @@ void DesktopPlayerScreenState::leaveReady()
 // draw (and open its stream) while the loading view still covers it.
 void DesktopPlayerScreenState::showPlayerOutput()
 {
-    QObject *output = player() ? player()->videoOutput() : nullptr;
+    mpv::MpvVideoController *output = player() ? videoOutputAs<mpv::MpvVideoController>(player()->videoOutput()) : nullptr;
     if (m_videoController == output)
         return;
     m_videoController = output;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/mpv_video_controller.h"
 #include "ui/player/player_page_state.h"
 
 #include <QCoro/QCoroTask>
@@ -23,7 +24,7 @@ class DesktopPlayerScreenState : public PlayerPageState {
     QML_ELEMENT
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY isInitializedChanged)
     Q_PROPERTY(bool isPlayerCreated READ isPlayerCreated NOTIFY playerChanged)
-    Q_PROPERTY(QObject *videoController READ videoController NOTIFY videoControllerChanged)
+    Q_PROPERTY(telvora::mpv::MpvVideoController *videoController READ videoController NOTIFY videoControllerChanged)
     Q_PROPERTY(View view READ view NOTIFY viewChanged)
 public:
     // What the player area shows in each phase of the attempt.
@@ -53,9 +54,9 @@ public:
 
     bool isInitialized() const { return m_isInitialized; }
     bool isPlayerCreated() const { return player() != nullptr; }
-    // The current player's video output (an MpvVideoController for libmpv's):
-    // the page's video surface draws it.
-    QObject *videoController() const { return m_videoController; }
+    // The current player's libmpv video output, which the page's video
+    // surface draws; null without a player or for one that draws no picture.
+    mpv::MpvVideoController *videoController() const { return m_videoController; }
     View view() const { return View(phase()); }
 
 signals:
@@ -75,7 +76,7 @@ private:
     void showPlayerOutput();
 
     Wait m_wait;
-    QPointer<QObject> m_videoController;
+    QPointer<mpv::MpvVideoController> m_videoController;
     bool m_isInitialized = false;
 };
 

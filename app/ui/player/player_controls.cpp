@@ -74,25 +74,4 @@ void PlayerControls::leaveFullScreen()
     m_fullScreen.leave();
 }
 
-bool PlayerControls::handleKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Space:
-        togglePause();
-        break;
-    case Qt::Key_F:
-        toggleFullScreen();
-        break;
-    case Qt::Key_Escape:
-        if (!isFullScreen())
-            return false;
-        leaveFullScreen();
-        break;
-    default:
-        return false;
-    }
-    userActed();
-    return true;
-}
-
 } // namespace telvora

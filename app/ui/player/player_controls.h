@@ -14,8 +14,8 @@ namespace telvora {
 // The desktop controls of a player page, over whichever player the page is
 // playing: they show on input and hide again after a few seconds without any
 // (not while held: the pointer rests on them or one of their menus is open);
-// play/pause, mute, volume and the window's full screen; Space toggles
-// play/pause, F toggles full screen and Escape leaves it. They show at first,
+// play/pause, mute, volume and the window's full screen (the page's keys
+// reach them through the page). They show at first,
 // and the wait starts when they are made. Without a player they show it
 // playing, unmuted, at full volume, and ignore the requests. Leaving the
 // window, or ending, gives the window back as it was before full screen.
@@ -59,9 +59,6 @@ public:
     Q_INVOKABLE void toggleMute();
     Q_INVOKABLE void toggleFullScreen();
     Q_INVOKABLE void leaveFullScreen();
-    // Space, F and Escape (Escape only in full screen); true when the key was
-    // used, which also counts as input.
-    Q_INVOKABLE bool handleKey(int key);
 
 signals:
     void windowChanged();

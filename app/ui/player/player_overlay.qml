@@ -7,10 +7,10 @@ import Telvora
 
 // The controls overlay over a platform player's picture: the picture drawn in
 // a frame of the controller's proportions (16:9 for the player page, whatever
-// the stream's own), desktop controls over its bottom that hide after a few
-// seconds without input, "LIVE" in place of position and seek bar in live
-// mode, and "Stream Error: " with the message in place of the controls when
-// the stream fails while playing.
+// the stream's own), the page's control bar over its bottom with "LIVE" in
+// place of position and seek bar in live mode and an Options menu, and
+// "Stream Error: " with the message in place of the controls when the stream
+// fails while playing.
 Item {
     id: overlay
     objectName: "playerOverlay"
@@ -45,15 +45,6 @@ Item {
             Component.onCompleted: overlay.controller.surface = videoSink
         }
 
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: overlay.controls.shown || overlay.failed ? Qt.ArrowCursor : Qt.BlankCursor
-            onPositionChanged: overlay.controls.userActed()
-            onClicked: overlay.controls.userActed()
-            onDoubleClicked: overlay.controls.toggleFullScreen()
-        }
-
         // Dims the last picture so the message reads on any image.
         Rectangle {
             anchors.fill: parent
@@ -75,103 +66,44 @@ Item {
             font: overlay.theme.bodyMedium.fontWith(16, Font.Normal)
         }
 
-        Rectangle {
-            id: bar
-            objectName: "overlayControls"
-            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-            height: 56
-            // One of its buttons has the keys (Tab): it stays, as if held.
-            readonly property bool holdsKeys: {
-                for (let item = bar.Window.activeFocusItem; item; item = item.parent) {
-                    if (item === bar)
-                        return true
-                }
-                return false
+        PlayerControlBar {
+            anchors.fill: parent
+            controls: overlay.controls
+            barHeight: 56
+            suppressed: overlay.failed
+
+            Label {
+                objectName: "overlayLiveLabel"
+                visible: overlay.controller.isLive
+                text: "LIVE"
+                color: "white"
+                font.bold: true
+                font.pixelSize: 13
+                leftPadding: 8
             }
-            onHoldsKeysChanged: overlay.controls.userActed()
-            opacity: (overlay.controls.shown || bar.holdsKeys) && !overlay.failed ? 1 : 0
-            // In the tab order as soon as it starts to show.
-            visible: opacity > 0 || (overlay.controls.shown && !overlay.failed)
-            Behavior on opacity { NumberAnimation { duration: 200 } }
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "transparent" }
-                GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.75) }
-            }
+            Item { Layout.fillWidth: true }
+            PlayerControlButton {
+                objectName: "optionsButton"
+                Accessible.name: "Options"
+                iconName: "more_vert"
+                onClicked: optionsMenu.open()
 
-            HoverHandler { onHoveredChanged: overlay.controls.held = hovered }
-
-            RowLayout {
-                anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
-                spacing: 4
-
-                ToolButton {
-                    objectName: "playPauseButton"
-                    Accessible.onPressAction: clicked()
-                    focusPolicy: Qt.TabFocus
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-                    Accessible.name: overlay.controls.paused ? "Play" : "Pause"
-                    contentItem: MaterialIcon { name: overlay.controls.paused ? "play_arrow" : "pause"; size: 28 }
-                    onClicked: overlay.controls.togglePause()
-                }
-                ToolButton {
-                    objectName: "muteButton"
-                    Accessible.onPressAction: clicked()
-                    focusPolicy: Qt.TabFocus
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-                    Accessible.name: overlay.controls.muted ? "Unmute" : "Mute"
-                    contentItem: MaterialIcon { name: overlay.controls.muted ? "volume_off" : "volume_up"; size: 24 }
-                    onClicked: overlay.controls.toggleMute()
-                }
-                Label {
-                    objectName: "overlayLiveLabel"
-                    visible: overlay.controller.isLive
-                    text: "LIVE"
-                    color: "white"
-                    font.bold: true
-                    font.pixelSize: 13
-                    leftPadding: 8
-                }
-                Item { Layout.fillWidth: true }
-                ToolButton {
-                    id: optionsButton
-                    objectName: "optionsButton"
-                    Accessible.onPressAction: clicked()
-                    focusPolicy: Qt.TabFocus
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-                    Accessible.name: "Options"
-                    contentItem: MaterialIcon { name: "more_vert"; size: 24 }
-                    onClicked: optionsMenu.open()
-
-                    Menu {
-                        id: optionsMenu
-                        objectName: "optionsMenu"
-                        y: -height
-                        onOpened: overlay.controls.held = true
-                        onClosed: overlay.controls.held = false
-                        MenuItem {
-                            text: overlay.controls.muted ? "Unmute" : "Mute"
-                            Accessible.onPressAction: triggered()
-                            onTriggered: overlay.controls.toggleMute()
-                        }
-                        MenuItem {
-                            text: overlay.controls.fullScreen ? "Exit full screen" : "Full screen"
-                            Accessible.onPressAction: triggered()
-                            onTriggered: overlay.controls.toggleFullScreen()
-                        }
+                Menu {
+                    id: optionsMenu
+                    objectName: "optionsMenu"
+                    y: -height
+                    onOpened: overlay.controls.held = true
+                    onClosed: overlay.controls.held = false
+                    MenuItem {
+                        text: overlay.controls.muted ? "Unmute" : "Mute"
+                        Accessible.onPressAction: triggered()
+                        onTriggered: overlay.controls.toggleMute()
                     }
-                }
-                ToolButton {
-                    objectName: "fullScreenButton"
-                    Accessible.onPressAction: clicked()
-                    focusPolicy: Qt.TabFocus
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-                    Accessible.name: overlay.controls.fullScreen ? "Exit full screen" : "Full screen"
-                    contentItem: MaterialIcon { name: overlay.controls.fullScreen ? "fullscreen_exit" : "fullscreen"; size: 28 }
-                    onClicked: overlay.controls.toggleFullScreen()
+                    MenuItem {
+                        text: overlay.controls.fullScreen ? "Exit full screen" : "Full screen"
+                        Accessible.onPressAction: triggered()
+                        onTriggered: overlay.controls.toggleFullScreen()
+                    }
                 }
             }
         }

@@ -13,7 +13,7 @@ namespace {
 // (a test's) has none to hand on.
 QVideoSink *playerSink(PlayerBackend *player)
 {
-    return qobject_cast<QVideoSink *>(player->videoOutput());
+    return videoOutputAs<QVideoSink>(player->videoOutput());
 }
 
 } // namespace

@@ -103,6 +103,9 @@ void PlayerPageState::switchChannel(int direction)
 
 bool PlayerPageState::handleKey(int key, int modifiers)
 {
+    // A key that acts on the controls counts as input over the player, which
+    // shows them; only while the player plays, as they are hidden otherwise.
+    const bool playing = phase() == PlayerPhase::Ready;
     switch (key) {
     case Qt::Key_PageDown:
     case Qt::Key_ChannelUp:
@@ -121,23 +124,37 @@ bool PlayerPageState::handleKey(int key, int modifiers)
             return false;
         emit backRequested();
         return true;
-    default:
-        break;
-    }
-    if (phase() == PlayerPhase::Ready) {
-        if (m_controls.handleKey(key))
+    case Qt::Key_Escape:
+        // Full screen outlives a switch to a channel that is still loading
+        // or failed: Escape leaves it first, whatever the page shows.
+        if (!m_controls.isFullScreen()) {
+            emit backRequested();
             return true;
-        // Tab shows the controls, so that it can move into them.
-        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
-            m_controls.userActed();
-    }
-    if (key != Qt::Key_Escape)
-        return false;
-    // Full screen outlives a switch to a channel that is still loading.
-    if (m_controls.isFullScreen())
+        }
         m_controls.leaveFullScreen();
-    else
-        emit backRequested();
+        break;
+    case Qt::Key_Space:
+        if (!playing)
+            return false;
+        m_controls.togglePause();
+        break;
+    case Qt::Key_F:
+        if (!playing)
+            return false;
+        m_controls.toggleFullScreen();
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Tab shows the controls, so that it can move into them; the focus
+        // moves on as usual.
+        if (playing)
+            m_controls.userActed();
+        return false;
+    default:
+        return false;
+    }
+    if (playing)
+        m_controls.userActed();
     return true;
 }
 

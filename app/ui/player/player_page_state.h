@@ -51,13 +51,17 @@ enum class PlayerEngine;
 class PlayerPageState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of the player pages' states")
     Q_PROPERTY(telvora::Channel channel READ channel WRITE setChannel NOTIFY channelChanged)
     // The channels the page was opened from, in the order shown (channel
     // values); set before init. Empty: the channel alone.
     Q_PROPERTY(QVariantList lineup READ lineup WRITE setLineup)
     Q_PROPERTY(bool canSwitchChannel READ canSwitchChannel NOTIFY canSwitchChannelChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY hasErrorChanged)
+    // Whether the page shows its loading view, or its error view.
+    Q_PROPERTY(bool loading READ isLoading NOTIFY viewChanged)
+    Q_PROPERTY(bool failed READ isFailed NOTIFY viewChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
     Q_PROPERTY(telvora::PlayerControls *controls READ controls CONSTANT)
 public:
@@ -80,16 +84,19 @@ public:
     // the list holds one channel or the page is closed.
     Q_INVOKABLE void nextChannel() { switchChannel(+1); }
     Q_INVOKABLE void previousChannel() { switchChannel(-1); }
-    // A key pressed on the page (Qt::Key, Qt::KeyboardModifiers); true when
-    // the page used it. Page Down and Channel Up go to the next channel, Page
-    // Up and Channel Down to the previous; Escape leaves full screen, or else
-    // goes back, as Backspace, Alt+Left and Back do; while the player plays,
-    // its controls' keys (Space, F).
+    // The page's keys, all of them (Qt::Key, Qt::KeyboardModifiers); true when
+    // the page used the key. Page Down and Channel Up go to the next channel,
+    // Page Up and Channel Down to the previous; Escape leaves full screen, or
+    // else goes back, as Backspace, Alt+Left and Back do; while the player
+    // plays, Space toggles play/pause, F full screen, and Tab shows the
+    // controls before it moves into them.
     Q_INVOKABLE bool handleKey(int key, int modifiers = Qt::NoModifier);
 
     bool hasError() const { return m_hasError; }
     // Where the page's attempt stands: failed, ready, or else loading.
     PlayerPhase phase() const;
+    bool isLoading() const { return phase() == PlayerPhase::Loading; }
+    bool isFailed() const { return phase() == PlayerPhase::Failed; }
     // What a screen reader says about the player: loading, playing, paused or failed.
     QString statusText() const;
 

@@ -1,117 +1,24 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import Telvora
 
-// The standard player page: the shared top bar, and below it the loading
-// view, the error view or the platform player's picture with its controls
-// overlay. In full screen the overlay has the window.
-Page {
+// The standard player page: the player page frame over the platform player's
+// picture with its controls overlay, shown once the stream plays.
+PlayerPage {
     id: page
     objectName: "playerScreen"
 
-    required property channel channel
-    // The channels the page was opened from, in the order shown; Page Up and
-    // Page Down step through them.
-    property var lineup: []
-    readonly property alias screenState: screenState
-
-    Accessible.name: screenState.channel.name
-
-    background: Rectangle { color: "black" }
-    focus: true
-    // The page's keys (channels, back, full screen, the controls') are its
-    // state's; Tab moves through Back, the controls and Retry.
-    Keys.onPressed: (event) => { event.accepted = screenState.handleKey(event.key, event.modifiers) }
-    Component.onCompleted: forceActiveFocus()
-    // Screen readers reach the next and previous channels as the page's actions.
-    Accessible.onNextPageAction: screenState.nextChannel()
-    Accessible.onPreviousPageAction: screenState.previousChannel()
-
-    // Closes the page if it is the one on top.
-    function goBack() {
-        if (page.StackView.view && page.StackView.view.currentItem === page)
-            page.StackView.view.pop()
-    }
-    // Gives the keys to the page itself, not to a button inside it. (A
-    // button that hides, with its view or its bar, gives them back to the
-    // page on its own.)
-    function takeKeys() {
-        const item = page.Window.activeFocusItem
-        if (item && item !== page)
-            item.focus = false
-        page.forceActiveFocus()
-    }
-
-    // Leaving the page stack ends playback at once: when a pop starts (the
-    // page is then no longer in the stack), or at the latest when the stack
-    // lets go of the page, before it is destroyed.
-    StackView.onDeactivating: {
-        if (!StackView.view.find(item => item === page))
-            screenState.dispose()
-    }
-    StackView.onRemoved: screenState.dispose()
-
-    PlayerScreenState {
-        id: screenState
+    screenState: PlayerScreenState {
+        id: standardState
         channel: page.channel
         lineup: page.lineup
-        onBackRequested: page.goBack()
     }
 
-    // The page's controls take the window full screen.
-    Binding {
-        target: screenState.controls
-        property: "window"
-        value: page.Window.window
-    }
-
-    // Heard by a screen reader: loading, playing, paused or failed.
-    Item {
-        objectName: "playerStatus"
-        Accessible.role: Accessible.StatusBar
-        Accessible.name: screenState.statusText
-    }
-
-    ColumnLayout {
+    Loader {
         anchors.fill: parent
-        spacing: 0
-
-        PlayerTopBar {
-            Layout.fillWidth: true
-            channel: screenState.channel
-            visible: !screenState.controls.fullScreen
-            onBackClicked: page.goBack()
-        }
-
-        Item {
-            objectName: "playerArea"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-
-            Loader {
-                id: overlayLoader
-                anchors.fill: parent
-                active: screenState.view === PlayerScreenState.Overlay
-                sourceComponent: PlayerOverlay {
-                    controller: screenState.overlayController
-                    controls: screenState.controls
-                }
-            }
-
-            PlayerLoadingView {
-                anchors.fill: parent
-                visible: screenState.view === PlayerScreenState.Loading
-            }
-
-            PlayerErrorView {
-                anchors.centerIn: parent
-                visible: screenState.view === PlayerScreenState.Error
-                onRetryClicked: {
-                    screenState.retry()
-                    page.takeKeys()
-                }
-            }
+        active: standardState.view === PlayerScreenState.Overlay
+        sourceComponent: PlayerOverlay {
+            controller: standardState.overlayController
+            controls: standardState.controls
         }
     }
 }

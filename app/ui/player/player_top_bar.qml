@@ -20,14 +20,10 @@ Rectangle {
         anchors.fill: parent
         spacing: 8
 
-        ToolButton {
+        PlayerControlButton {
             objectName: "backButton"
-            Accessible.onPressAction: clicked()
-            focusPolicy: Qt.TabFocus
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
             Accessible.name: "Back"
-            contentItem: MaterialIcon { name: "arrow_back"; size: 24; color: "white" }
+            iconName: "arrow_back"
             onClicked: bar.backClicked()
         }
         ColumnLayout {

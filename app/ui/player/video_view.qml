@@ -1,19 +1,19 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Telvora
 
-// The picture of a video output, fitted inside with its aspect kept and
-// centred on black, and the desktop controls over it.
+// The picture of libmpv's video output, fitted inside with its aspect kept and
+// centred on black, and the page's controls over it with the volume slider.
 Item {
     id: view
     objectName: "videoView"
 
     property MpvVideoController controller
-    // The page's controls, which the desktop controls show and act through.
-    required property PlayerControls logic
+    // The page's controls, which the control bar shows and acts through.
+    required property PlayerControls controls
     property bool controlsEnabled: true
     readonly property alias surface: surface
-    readonly property alias controls: controls
-    readonly property bool fullScreen: view.logic.fullScreen
 
     Rectangle {
         anchors.fill: parent
@@ -30,11 +30,22 @@ Item {
         Accessible.name: "Video"
     }
 
-    DesktopVideoControls {
-        id: controls
+    PlayerControlBar {
         anchors.fill: parent
-        logic: view.logic
+        controls: view.controls
         visible: view.controlsEnabled
         enabled: visible
+
+        Slider {
+            objectName: "volumeSlider"
+            Accessible.name: "Volume"
+            focusPolicy: Qt.TabFocus
+            Layout.preferredWidth: 120
+            from: 0
+            to: 100
+            value: view.controls.volume
+            onMoved: view.controls.volume = value
+        }
+        Item { Layout.fillWidth: true }
     }
 }
