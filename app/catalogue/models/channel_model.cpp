@@ -98,6 +98,15 @@ Channel Channel::fromM3uEntry(const M3uAttributes &attributes, QStringView name,
                               source));
 }
 
+Channel Channel::withStreamUrl(QStringView streamUrl) const
+{
+    // The copy holds the same texts as the original, so its fields' views stay valid.
+    auto record = std::make_shared<Record>(*d);
+    record->replacedText = streamUrl.toString();
+    record->streamUrl = record->replacedText;
+    return Channel(std::move(record));
+}
+
 QVariant Channel::fallbackUrlVariant() const
 {
     return d->fallbackUrl ? QVariant(d->fallbackUrl->toString()) : QVariant();

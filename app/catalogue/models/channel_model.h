@@ -49,6 +49,10 @@ public:
     QStringView category() const { return d->category; }
     std::optional<QStringView> bannerUrl() const { return d->bannerUrl; }
 
+    // This channel with another stream address and every other field as it
+    // is: the record is copied whole, so no field is lost on the way.
+    Channel withStreamUrl(QStringView streamUrl) const;
+
     // True when both hold the very same record (not a comparison of fields).
     bool sharesRecordWith(const Channel &other) const { return d == other.d; }
 
@@ -79,6 +83,7 @@ private:
         std::optional<QStringView> bannerUrl;
         QString source;  // shared text that fields may view
         QString ownText; // the fields not found in source, one after another
+        QString replacedText; // a field given anew to a copy of a record
     };
     std::shared_ptr<const Record> d;
 };
