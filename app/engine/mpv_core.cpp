@@ -12,11 +12,6 @@ namespace {
 
 std::atomic<int> g_liveCount{0};
 
-PlayerConfiguration &defaultConfiguration()
-{
-    static PlayerConfiguration configuration;
-    return configuration;
-}
 
 // Handles are destroyed here. The pool is never torn down before the process
 // ends, and its destructor waits for destructions still under way.
@@ -34,16 +29,6 @@ void setOption(mpv_handle *handle, const char *name, const QString &value)
 }
 
 } // namespace
-
-PlayerConfiguration PlayerConfiguration::defaults()
-{
-    return defaultConfiguration();
-}
-
-void PlayerConfiguration::setDefaults(const PlayerConfiguration &configuration)
-{
-    defaultConfiguration() = configuration;
-}
 
 std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuration)
 {

@@ -91,8 +91,8 @@ private slots:
             server.serveDirectory(QLatin1Char('/') + name, HlsFixture::directory());
         selfSigned.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         dead.stop();
-        DesktopPlayerScreenState::setDefaultWait([this](std::chrono::milliseconds duration) { return countedWait(duration); });
         fixture = std::make_unique<PlayerPageFixture>();
+        ScreenServices::of(fixture->engine())->setWait([this](std::chrono::milliseconds duration) { return countedWait(duration); });
         QVERIFY(fixture->show());
     }
 
@@ -112,7 +112,6 @@ private slots:
     void cleanupTestCase()
     {
         fixture.reset();
-        DesktopPlayerScreenState::setDefaultWait({});
     }
 
     void playsTheChannelAndReleasesEverythingOnBack()

@@ -1,4 +1,4 @@
-#include "ui/shell/provider_layer.h"
+#include "ui/shell/screen_services.h"
 
 #include "catalogue/providers/app_provider.h"
 
@@ -6,17 +6,14 @@ namespace telvora {
 
 namespace {
 
-ProviderLayer::AppProviderFactory &appProviderFactory()
-{
-    static ProviderLayer::AppProviderFactory factory;
-    return factory;
-}
+// The property of an engine that holds its services.
+constexpr char servicesProperty[] = "telvoraScreenServices";
 
 } // namespace
 
-ProviderLayer::ProviderLayer(QObject *parent) : QObject(parent) {}
+ScreenServices::ScreenServices(QQmlEngine *engine) : QObject(engine) {}
 
-ProviderLayer::~ProviderLayer()
+ScreenServices::~ScreenServices()
 {
     if (m_appProvider) {
         m_appProvider->dispose();
@@ -24,27 +21,47 @@ ProviderLayer::~ProviderLayer()
     }
 }
 
-AppProvider *ProviderLayer::appProvider()
+ScreenServices *ScreenServices::of(QQmlEngine *engine)
+{
+    auto *services = engine->property(servicesProperty).value<ScreenServices *>();
+    if (!services) {
+        services = new ScreenServices(engine);
+        // Owned by its engine, never by the JavaScript garbage collector.
+        QQmlEngine::setObjectOwnership(services, QQmlEngine::CppOwnership);
+        engine->setProperty(servicesProperty, QVariant::fromValue(services));
+    }
+    return services;
+}
+
+ScreenServices *ScreenServices::of(const QObject *object)
+{
+    QQmlEngine *engine = qmlEngine(object);
+    return engine ? of(engine) : nullptr;
+}
+
+ScreenServices *ScreenServices::create(QQmlEngine *engine, QJSEngine *)
+{
+    return of(engine);
+}
+
+AppProvider *ScreenServices::appProvider()
 {
     if (!m_appProvider) {
-        const AppProviderFactory &factory = appProviderFactory();
-        m_appProvider = factory ? factory() : new AppProvider;
-        Q_ASSERT_X(m_appProvider, "ProviderLayer", "the AppProvider factory returned no provider");
-        // Owned here, never by the JavaScript garbage collector.
+        m_appProvider = m_appProviderFactory ? m_appProviderFactory() : new AppProvider;
+        Q_ASSERT_X(m_appProvider, "ScreenServices", "the AppProvider factory returned no provider");
         QQmlEngine::setObjectOwnership(m_appProvider, QQmlEngine::CppOwnership);
     }
     return m_appProvider;
 }
 
-ProviderLayer *ProviderLayer::of(QQmlEngine *engine)
+std::shared_ptr<PlayerBackendFactory> ScreenServices::playerFactory(PlayerEngine engine) const
 {
-    static const int typeId = qmlTypeId("Telvora", 1, 0, "Providers");
-    return engine->singletonInstance<ProviderLayer *>(typeId);
+    return engine == PlayerEngine::Libmpv ? m_libmpvPlayers : m_platformPlayers;
 }
 
-void ProviderLayer::setAppProviderFactory(AppProviderFactory factory)
+void ScreenServices::setPlayerFactory(PlayerEngine engine, std::shared_ptr<PlayerBackendFactory> factory)
 {
-    appProviderFactory() = std::move(factory);
+    (engine == PlayerEngine::Libmpv ? m_libmpvPlayers : m_platformPlayers) = std::move(factory);
 }
 
 } // namespace telvora
