@@ -51,9 +51,6 @@ struct StandardPageKind {
 
 // The player window with one kind of player page, and what the tests of that
 // page over real players share.
-// libmpv players for tests: sound to nowhere, the usual network time-out.
-inline const telvora::mpv::PlayerConfiguration quietPlayers{QStringLiteral("null"), 10};
-
 template<typename Kind>
 class PlayerPageFixtureOf : public PlayerWindowFixture {
 public:
