@@ -12,7 +12,7 @@
 #include "png_bytes.h"
 #include "platform/image_cache/logo_cache.h"
 #include "platform/image_cache/logo_image_provider.h"
-#include "ui/shell/provider_layer.h"
+#include "ui/shell/screen_services.h"
 #include "ui/shell/theme.h"
 #include "texture_atlas.h"
 
@@ -161,7 +161,7 @@ int main(int argc, char **argv)
     int cardsMade = 0; // by that work
     int notifications = 0;
     AppProvider *provider = nullptr;
-    ProviderLayer::setAppProviderFactory([&] {
+    const ScreenServices::AppProviderFactory makeProvider([&] {
         provider = new AppProvider(ApiService(playlistUrl), FirebaseService(root));
         QObject::connect(provider, &AppProvider::changed, provider, [&] {
             if (++notifications == 1) {
@@ -189,6 +189,7 @@ int main(int argc, char **argv)
     config.databasePath = cacheDir.filePath(QStringLiteral("logos/index.sqlite"));
     imagecache::LogoCache cache(config);
     QQmlEngine engine;
+    ScreenServices::of(&engine)->setAppProviderFactory(makeProvider);
     imagecache::LogoImageProvider::install(engine, cache);
 
     engine.setIncubationController(window.incubationController()); // as the application's root does

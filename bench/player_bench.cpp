@@ -32,6 +32,7 @@
 #include "engine/libmpv.h"
 #include "engine/mpv_core.h"
 #include "engine/mpv_player.h"
+#include "engine/mpv_player_backend.h"
 #include "engine/mpv_video_item.h"
 #include "engine/qt_media_player_backend.h"
 #include "find_item.h"
@@ -124,7 +125,6 @@ const BenchPage enginePage{
     u"Bench",
     [] {
         std::setlocale(LC_NUMERIC, "C");
-        mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
         return mpv::ensureInitialized();
     },
     [](QQuickItem *stack, Navigator *, const Channel &channel) { PlayerScreenFactory::navigate(stack, channel); },
@@ -199,6 +199,10 @@ int main(int argc, char **argv)
         return 1;
 
     QmlRootWindow window(QSize(1280, 720), Qt::black);
+    if (engine) // the engine page's sound goes nowhere
+        ScreenServices::of(window.engine())
+            ->setPlayerFactory(PlayerEngine::Libmpv, std::make_shared<mpv::MpvPlayerBackendFactory>(
+                                                         mpv::PlayerConfiguration{QStringLiteral("null"), 10}));
     QQuickItem *stack = window.load(QStringLiteral(R"(
         import QtQuick
         import QtQuick.Controls

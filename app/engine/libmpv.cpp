@@ -1,5 +1,6 @@
 #include "engine/libmpv.h"
 
+#include "engine/engine_log.h"
 #include "interface/channel_names.h"
 
 #include <QDebug>
@@ -70,7 +71,7 @@ void printDiagnostic(const QStringList &tried, const QStringList &reasons)
     lines << QStringLiteral("Install libmpv (Debian: apt-get install libmpv2) or place it beside the application.");
     lines << QStringLiteral("----------------------------------------");
     for (const QString &line : lines)
-        qWarning().noquote() << line;
+        qCWarning(lcEngine).noquote() << line;
 }
 
 } // namespace

@@ -13,11 +13,6 @@ namespace {
 
 std::atomic<int> g_liveCount{0};
 
-PlayerConfiguration &defaultConfiguration()
-{
-    static PlayerConfiguration configuration;
-    return configuration;
-}
 
 // Handles are destroyed here. The pool is never torn down before the process
 // ends, and its destructor waits for destructions still under way.
@@ -39,16 +34,6 @@ void setOption(mpv_handle *handle, const char *name, const QString &value)
 QString protocolWhitelistOption(const QString &address)
 {
     return QStringLiteral("protocol_whitelist=[%1]").arg(StreamAddress::ffmpegProtocols(address));
-}
-
-PlayerConfiguration PlayerConfiguration::defaults()
-{
-    return defaultConfiguration();
-}
-
-void PlayerConfiguration::setDefaults(const PlayerConfiguration &configuration)
-{
-    defaultConfiguration() = configuration;
 }
 
 std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuration)

@@ -20,10 +20,6 @@ struct PlayerConfiguration {
     QString audioOutput;
     // Seconds before a network read that gets no answer fails.
     int networkTimeoutSeconds = 10;
-
-    // What new players use unless told otherwise.
-    static PlayerConfiguration defaults();
-    static void setDefaults(const PlayerConfiguration &configuration);
 };
 
 // The value of libmpv's demuxer-lavf-o and stream-lavf-o options that keeps

@@ -31,10 +31,11 @@ constexpr const char *refusedAddress = "refused://";
 
 std::shared_ptr<MpvPlayer> MpvPlayer::create(const PlayerConfiguration &configuration)
 {
-    return std::shared_ptr<MpvPlayer>(new MpvPlayer(MpvCore::create(configuration)));
+    return std::shared_ptr<MpvPlayer>(new MpvPlayer(MpvCore::create(configuration), configuration.networkTimeoutSeconds));
 }
 
-MpvPlayer::MpvPlayer(std::shared_ptr<MpvCore> core) : m_core(std::move(core)), m_terminated(m_core->terminated())
+MpvPlayer::MpvPlayer(std::shared_ptr<MpvCore> core, int networkTimeoutSeconds)
+    : m_core(std::move(core)), m_networkTimeoutSeconds(networkTimeoutSeconds), m_terminated(m_core->terminated())
 {
     mpv_handle *handle = m_core->handle();
     api().request_log_messages(handle, "error");
@@ -111,7 +112,7 @@ QCoro::Task<> MpvPlayer::open(const QString &address, const RequestHeaders &head
     // render context: give up after the network time-out instead of loading
     // for ever.
     if (m_loadfileQueued) {
-        const int seconds = PlayerConfiguration::defaults().networkTimeoutSeconds;
+        const int seconds = m_networkTimeoutSeconds;
         QTimer::singleShot(std::chrono::seconds(seconds), this, [this, pending = PendingResult(opened), seconds]() mutable {
             if (pending.isSettled() || !m_loadfileQueued)
                 return;

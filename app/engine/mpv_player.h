@@ -27,7 +27,7 @@ class MpvPlayer : public QObject, public std::enable_shared_from_this<MpvPlayer>
 public:
     // Starts a libmpv player with the given configuration; throws PlayerError
     // when libmpv cannot start one.
-    static std::shared_ptr<MpvPlayer> create(const PlayerConfiguration &configuration = PlayerConfiguration::defaults());
+    static std::shared_ptr<MpvPlayer> create(const PlayerConfiguration &configuration = {});
     ~MpvPlayer() override;
 
     // The video output of this player, made on the first call and bound to the
@@ -78,7 +78,7 @@ signals:
     void released();
 
 private:
-    explicit MpvPlayer(std::shared_ptr<MpvCore> core);
+    MpvPlayer(std::shared_ptr<MpvCore> core, int networkTimeoutSeconds);
 
     static void onWakeup(void *player);
     void drainEvents();
@@ -101,6 +101,7 @@ private:
     QCoro::Task<> releaseKeepingAlive(std::shared_ptr<MpvPlayer> self);
 
     std::shared_ptr<MpvCore> m_core;
+    int m_networkTimeoutSeconds;
     MpvVideoController *m_videoOutput = nullptr;
 
     QString m_address;

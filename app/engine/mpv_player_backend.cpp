@@ -7,8 +7,8 @@
 
 namespace telvora::mpv {
 
-MpvPlayerBackend::MpvPlayerBackend(const MediaSource &source)
-    : m_player(MpvPlayer::create()), m_address(source.address), m_headers(source.headers)
+MpvPlayerBackend::MpvPlayerBackend(const MediaSource &source, const PlayerConfiguration &configuration)
+    : m_player(MpvPlayer::create(configuration)), m_address(source.address), m_headers(source.headers)
 {
     // libmpv reports a stream that breaks off after it was opened as the end
     // of its file, with an error.
@@ -101,7 +101,7 @@ void MpvPlayerBackend::setVolume(double volume)
 
 std::shared_ptr<PlayerBackend> MpvPlayerBackendFactory::create(const MediaSource &source)
 {
-    return std::make_shared<MpvPlayerBackend>(source);
+    return std::make_shared<MpvPlayerBackend>(source, m_configuration);
 }
 
 } // namespace telvora::mpv

@@ -2,6 +2,7 @@
 // The engine player page's backend: one libmpv player behind the player
 // interface, for one address.
 
+#include "engine/mpv_core.h"
 #include "engine/player_backend.h"
 
 #include <memory>
@@ -13,9 +14,9 @@ class MpvPlayer;
 class MpvPlayerBackend final : public PlayerBackend {
     Q_OBJECT
 public:
-    // Starts a libmpv player with the default configuration; throws
-    // PlayerError when libmpv cannot start one.
-    explicit MpvPlayerBackend(const MediaSource &source);
+    // Starts a libmpv player with the configuration; throws PlayerError
+    // when libmpv cannot start one.
+    explicit MpvPlayerBackend(const MediaSource &source, const PlayerConfiguration &configuration = {});
     ~MpvPlayerBackend() override;
 
     // The player's MpvVideoController, made on the first call.
@@ -44,10 +45,15 @@ private:
     bool m_opened = false;
 };
 
-// Makes libmpv players.
+// Makes libmpv players, all with one configuration (the application's by
+// default; tests send the sound nowhere).
 class MpvPlayerBackendFactory final : public PlayerBackendFactory {
 public:
+    explicit MpvPlayerBackendFactory(PlayerConfiguration configuration = {}) : m_configuration(std::move(configuration)) {}
     std::shared_ptr<PlayerBackend> create(const MediaSource &source) override;
+
+private:
+    PlayerConfiguration m_configuration;
 };
 
 } // namespace telvora::mpv

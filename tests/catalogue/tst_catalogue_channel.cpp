@@ -1,12 +1,41 @@
 // The channel record built from a playlist entry.
 
 #include "catalogue/models/channel_model.h"
+#include "channel_fields.h"
 
 #include <QTest>
 
 using namespace telvora;
 
 using AttributeList = QList<QPair<QString, QString>>;
+
+namespace {
+
+enum class Sample { FromPlaylist, EveryField, NoOptionalField };
+
+// A channel whose record nothing else holds; a playlist channel keeps the
+// text it was read from alive by itself.
+Channel sample(Sample kind)
+{
+    switch (kind) {
+    case Sample::FromPlaylist: {
+        const QString playlist = QStringLiteral("#EXTINF:-1 tvg-id=\"k.in\" tvg-logo=\"http://l/k.png\",Kairali\nhttp://s/k.m3u8");
+        const auto part = [&](QStringView text) { return QStringView(playlist).mid(playlist.indexOf(text), text.size()); };
+        M3uAttributes attributes;
+        attributes.set(u"tvg-id", part(u"k.in"));
+        attributes.set(u"tvg-logo", part(u"http://l/k.png"));
+        return Channel::fromM3uEntry(attributes, part(u"Kairali"), part(u"http://s/k.m3u8"), playlist);
+    }
+    case Sample::EveryField:
+        return Channel(u"fifa", u"FIFA", u"http://l/f.png", u"http://s/old.m3u8", u"http://s/fallback.m3u8", u"Sports",
+                       u"http://b/f.jpg");
+    case Sample::NoOptionalField:
+        break;
+    }
+    return Channel(u"n", u"News", u"", u"http://s/n.m3u8", std::nullopt, u"News");
+}
+
+} // namespace
 
 class ChannelTest : public QObject {
     Q_OBJECT
@@ -62,6 +91,31 @@ private slots:
         const Channel copy = channel;
         QVERIFY(copy.sharesRecordWith(channel));
         QVERIFY(!Channel(u"id", u"Name", u"", u"http://s", std::nullopt, QStringLiteral("News")).sharesRecordWith(channel));
+    }
+
+    // A copy with another stream address keeps every other field, also when
+    // the original's fields are views into the playlist it was read from,
+    // and stays whole after the original is gone.
+    void withStreamUrlKeepsEveryOtherField_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("from a playlist") << int(Sample::FromPlaylist);
+        QTest::newRow("every optional field") << int(Sample::EveryField);
+        QTest::newRow("no optional field") << int(Sample::NoOptionalField);
+    }
+
+    void withStreamUrlKeepsEveryOtherField()
+    {
+        QFETCH(int, kind);
+        std::optional<Channel> original = sample(Sample(kind)); // the record's only holder
+        const QVariantMap before = channelFields(*original);
+        QVariantMap expected = before;
+        expected.insert(QStringLiteral("streamUrl"), QStringLiteral("https://live/new.m3u8"));
+
+        const Channel copy = original->withStreamUrl(QStringLiteral("https://live/new.m3u8"));
+        QCOMPARE(channelFields(*original), before);
+        original.reset();
+        QCOMPARE(channelFields(copy), expected);
     }
 
     void qmlSeesFieldsAsProperties()

@@ -6,6 +6,7 @@
 #include "catalogue/data/featured_channels_data.h"
 #include "http_test_server.h"
 #include "catalogue/providers/app_provider.h"
+#include "channel_fields.h"
 #include "run_task.h"
 
 #include <QQmlComponent>
@@ -145,11 +146,10 @@ private slots:
         QCOMPARE(event.id(), QStringLiteral("fifa_world_cup_2026"));
         QCOMPARE(event.streamUrl(), streamUrl.isEmpty() ? builtInFallback : streamUrl);
         QCOMPARE(event.fallbackUrl(), std::optional<QString>(builtInFallback));
-        const Channel builtIn = getFeaturedChannels().at(0);
-        QCOMPARE(event.name(), builtIn.name());
-        QCOMPARE(event.logoUrl(), builtIn.logoUrl());
-        QCOMPARE(event.category(), builtIn.category());
-        QCOMPARE(event.bannerUrl(), builtIn.bannerUrl());
+        // Every other field is the built-in entry's.
+        QVariantMap builtIn = channelFields(getFeaturedChannels().at(0));
+        builtIn.insert(QStringLiteral("streamUrl"), event.streamUrl().toString());
+        QCOMPARE(channelFields(event), builtIn);
         // The other nine are the built-in entries.
         const QList<Channel> expected = getFeaturedChannels();
         for (qsizetype i = 1; i < expected.size(); ++i)

@@ -3,7 +3,7 @@
 #include "find_item.h"
 #include "platform/image_cache/logo_image_provider.h"
 #include "ui/shell/console_messages.h"
-#include "ui/shell/provider_layer.h"
+#include "ui/shell/screen_services.h"
 #include "ui/shell/scroll_behavior.h"
 
 #include <QJSValue>
@@ -16,7 +16,7 @@
 using telvora::AppProvider;
 using telvora::ApiService;
 using telvora::FirebaseService;
-using telvora::ProviderLayer;
+using telvora::ScreenServices;
 using telvora::imagecache::LogoCache;
 using telvora::imagecache::LogoCacheConfig;
 using telvora::imagecache::LogoImageProvider;
@@ -52,10 +52,6 @@ HomeWindow::HomeWindow()
 {
     server.setResponse(QStringLiteral("/worldcup.json"),
                        Response::of(200, "application/json", R"({"streamUrl":"http://127.0.0.1:1/event.m3u8"})"));
-    const QUrl playlistUrl = server.url(QStringLiteral("/playlist.m3u"));
-    const QUrl root = server.url(QStringLiteral("/"));
-    ProviderLayer::setAppProviderFactory(
-        [playlistUrl, root] { return new AppProvider(ApiService(playlistUrl), FirebaseService(root)); });
 }
 
 HomeWindow::~HomeWindow()
@@ -68,7 +64,6 @@ HomeWindow::~HomeWindow()
     m_cover.reset();
     m_engine.reset();
     m_cache.reset();
-    ProviderLayer::setAppProviderFactory({});
 }
 
 QByteArray HomeWindow::playlist(const QList<QPair<QString, QString>> &channels)
@@ -98,6 +93,10 @@ bool HomeWindow::show()
     config.databasePath = m_cacheDir.filePath(QStringLiteral("logos/index.sqlite"));
     m_cache = std::make_unique<LogoCache>(config);
     m_engine = std::make_unique<QQmlEngine>();
+    const QUrl playlistUrl = server.url(QStringLiteral("/playlist.m3u"));
+    const QUrl root = server.url(QStringLiteral("/"));
+    ScreenServices::of(m_engine.get())->setAppProviderFactory(
+        [playlistUrl, root] { return new AppProvider(ApiService(playlistUrl), FirebaseService(root)); });
     m_loopbackOnly = std::make_unique<LoopbackOnlyFactory>();
     m_engine->setNetworkAccessManagerFactory(m_loopbackOnly.get());
     LogoImageProvider::install(*m_engine, *m_cache);

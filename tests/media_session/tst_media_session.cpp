@@ -572,7 +572,7 @@ void MediaSessionTest::withoutABusStartFailsQuietly()
     QCOMPARE(requests.emitted(), QStringList{});
 
     // The one line is on the platform category, so it can be silenced.
-    QLoggingCategory::setFilterRules(QStringLiteral("telvora.platform.info=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("telvora.mediasession.info=false"));
     {
         ConsoleCapture console;
         QVERIFY(!session.start(kairali()));

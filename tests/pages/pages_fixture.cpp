@@ -5,7 +5,7 @@
 #include "catalogue/providers/app_provider.h"
 #include "platform/image_cache/logo_image_provider.h"
 #include "ui/shell/navigator.h"
-#include "ui/shell/provider_layer.h"
+#include "ui/shell/screen_services.h"
 #include "ui/shell/ui_binding.h"
 
 #include <QJSValue>
@@ -21,6 +21,7 @@ PagesFixture::PagesFixture()
     logos = std::make_unique<imagecache::LogoCache>(logoConfig);
     m_window = std::make_unique<QmlRootWindow>(QSize(800, 600), QColor(0xFF0F0F0F));
     imagecache::LogoImageProvider::install(*m_window->engine(), *logos);
+    catalogue.serve(m_window->engine());
     // The application's root with its page mapping and shortcuts, its splash
     // replaced at once by a stand-in for the home page that holds one tab body.
     m_root = m_window->load(R"(
@@ -86,7 +87,7 @@ bool PagesFixture::load(const QByteArray &playlist)
 
 AppProvider *PagesFixture::provider() const
 {
-    return ProviderLayer::of(m_window->engine())->appProvider();
+    return ScreenServices::of(m_window->engine())->appProvider();
 }
 
 QQuickItem *PagesFixture::currentPage() const

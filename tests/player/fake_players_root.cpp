@@ -2,9 +2,8 @@
 
 #include "driven_animation_clock.h"
 
-#include "ui/player/desktop_player_screen_state.h"
-#include "ui/player/player_screen_state.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/screen_services.h"
 #include "ui/shell/ui_binding.h"
 
 #include <QQmlComponent>
@@ -17,10 +16,11 @@ FakePlayersRoot::FakePlayersRoot()
     static DrivenAnimationClock *const clock = new DrivenAnimationClock;
     Q_UNUSED(clock);
     prepareUiBinding();
-    DesktopPlayerScreenState::setDefaultPlayerFactory(players);
-    DesktopPlayerScreenState::setDefaultWait(wait.function());
-    PlayerScreenState::setDefaultPlayerFactory(players);
     m_engine = std::make_unique<QQmlEngine>();
+    ScreenServices *services = ScreenServices::of(m_engine.get());
+    services->setPlayerFactory(PlayerEngine::Libmpv, players);
+    services->setPlayerFactory(PlayerEngine::Platform, players);
+    services->setWait(wait.function());
     QQmlComponent component(m_engine.get());
     component.setData("import Telvora\nTelvoraApp {}", QUrl());
     m_root.reset(qobject_cast<QQuickItem *>(component.create()));
@@ -32,9 +32,6 @@ FakePlayersRoot::~FakePlayersRoot()
 {
     m_root.reset();
     m_engine.reset();
-    DesktopPlayerScreenState::setDefaultPlayerFactory(nullptr);
-    DesktopPlayerScreenState::setDefaultWait({});
-    PlayerScreenState::setDefaultPlayerFactory(nullptr);
 }
 
 Navigator *FakePlayersRoot::navigator() const

@@ -17,7 +17,7 @@ class FakePlayersRoot {
 public:
     // Makes the root; error() says why when it could not be made.
     FakePlayersRoot();
-    // The root goes first, then the pages' default players and wait.
+    // The root goes first, then its engine.
     ~FakePlayersRoot();
 
     QString error() const { return m_error; }

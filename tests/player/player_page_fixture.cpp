@@ -2,8 +2,10 @@
 
 #include "engine/mpv_core.h"
 #include "engine/mpv_player.h"
+#include "engine/mpv_player_backend.h"
 #include "engine/qt_media_player_backend.h"
 #include "platform/platform_video_player.h"
+#include "ui/shell/screen_services.h"
 
 #include <clocale>
 
@@ -19,11 +21,12 @@ Channel newsChannel(const QString &name, const QString &streamUrl, const std::op
 const PlayerPageRoute EnginePageKind::route{"PlayerScreenFactory.navigate(pageStack, channel)", "homePage",
                                             "DesktopPlayerScreen", "DesktopPlayer"};
 
-void EnginePageKind::prepare()
+void EnginePageKind::prepare(QQmlEngine *engine)
 {
     // libmpv reads numbers in the C locale; players made here play to no audio device.
     std::setlocale(LC_NUMERIC, "C");
-    mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
+    ScreenServices::of(engine)->setPlayerFactory(PlayerEngine::Libmpv,
+                                                 std::make_shared<mpv::MpvPlayerBackendFactory>(quietPlayers));
 }
 
 int EnginePageKind::livePlayers()
@@ -35,7 +38,7 @@ int EnginePageKind::livePlayers()
 const PlayerPageRoute StandardPageKind::route{"PlayerScreenFactory.navigateStandard(pageStack, channel)",
                                               "categoriesPage", "PlayerScreen", "StandardPlayer"};
 
-void StandardPageKind::prepare()
+void StandardPageKind::prepare(QQmlEngine *)
 {
     PlatformVideoPlayer::registerFacility();
 }

@@ -3,6 +3,7 @@
 #include "player_window_fixture.h"
 
 #include "catalogue/models/channel_model.h"
+#include "engine/mpv_core.h"
 #include "ui/player/desktop_player_screen_state.h"
 #include "ui/player/player_screen_state.h"
 
@@ -13,6 +14,9 @@
 // A channel in the "News" category, named `name`, with its stream and fallback.
 telvora::Channel newsChannel(const QString &name, const QString &streamUrl,
                              const std::optional<QString> &fallbackUrl = std::nullopt);
+
+// libmpv players for tests: sound to nowhere, the usual network time-out.
+inline const telvora::mpv::PlayerConfiguration quietPlayers{QStringLiteral("null"), 10};
 
 template<typename Kind>
 class PlayerPageFixtureOf;
@@ -26,7 +30,7 @@ struct EnginePageKind {
     static constexpr State::View failed = State::View::Error;
     static constexpr const char *objectName = "desktopPlayerScreen";
     static const PlayerPageRoute route;
-    static void prepare();
+    static void prepare(QQmlEngine *engine);
     static int livePlayers();
     static bool hasPlayer(State *state) { return state->isPlayerCreated(); }
 };
@@ -40,7 +44,7 @@ struct StandardPageKind {
     static constexpr State::View failed = State::View::Error;
     static constexpr const char *objectName = "playerScreen";
     static const PlayerPageRoute route;
-    static void prepare();
+    static void prepare(QQmlEngine *engine);
     static int livePlayers();
     static bool hasPlayer(State *state) { return state->player() != nullptr; }
 };
@@ -55,7 +59,7 @@ public:
     explicit PlayerPageFixtureOf(QSize size = QSize(640, 480))
         : PlayerWindowFixture(Kind::route, size)
     {
-        Kind::prepare();
+        Kind::prepare(engine());
     }
 
     static State *stateOf(QQuickItem *page) { return qobject_cast<State *>(screenStateOf(page)); }

@@ -50,13 +50,15 @@ class PlayerEngineTest : public QObject {
     std::unique_ptr<QQuickWindow> window;
     MpvVideoItem *item = nullptr;
 
+    // Sound to nowhere, the usual network time-out.
+    const PlayerConfiguration quiet{QStringLiteral("null"), 10};
+
     QString streamAddress() const { return server.url(QStringLiteral("/live/index.m3u8")).toString(); }
 
 private slots:
     void initTestCase()
     {
         std::setlocale(LC_NUMERIC, "C");
-        PlayerConfiguration::setDefaults({QStringLiteral("null"), 10});
         QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
         server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
 
@@ -92,7 +94,7 @@ private slots:
     // Only the playlist safety switch among the load-* options is left as is.
     void startsNoBuiltInScripts()
     {
-        const auto core = MpvCore::create(PlayerConfiguration::defaults());
+        const auto core = MpvCore::create(quiet);
         const auto read = [&](const QByteArray &name) {
             char *text = api().get_property_string(core->handle(), name.constData());
             const QString value = QString::fromUtf8(text);
@@ -113,7 +115,7 @@ private slots:
 
     void playsAStreamIntoTheItem()
     {
-        auto player = MpvPlayer::create();
+        auto player = MpvPlayer::create(quiet);
         item->setController(player->createVideoOutput());
         QCOMPARE(outcomeOf(player->setEngineProperty(QStringLiteral("hwdec"), QStringLiteral("auto"))), QString());
         QCOMPARE(outcomeOf(player->open(streamAddress())), QString());
@@ -144,7 +146,7 @@ private slots:
     // output, the engine's failure texts, and a release that ends the player.
     void drivenThroughThePlayerInterface()
     {
-        MpvPlayerBackendFactory factory;
+        MpvPlayerBackendFactory factory(quiet);
         std::shared_ptr<telvora::PlayerBackend> backend = factory.create({streamAddress()});
         auto *output = telvora::videoOutputAs<MpvVideoController>(backend->videoOutput());
         QVERIFY(output);
@@ -190,7 +192,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, reason);
         server.setResponse(QStringLiteral("/garbage.bin"), HttpTestServer::Response::of(200, "application/octet-stream", QByteArray(4096, '\x5a')));
-        auto player = MpvPlayer::create();
+        auto player = MpvPlayer::create(quiet);
         item->setController(player->createVideoOutput());
         const QString error = outcomeOf(player->open(server.url(path).toString()));
         QVERIFY2(error.contains(reason), qPrintable(error));
@@ -206,7 +208,7 @@ private slots:
     {
         HttpTestServer closed;
         closed.stop();
-        auto player = MpvPlayer::create();
+        auto player = MpvPlayer::create(quiet);
         item->setController(player->createVideoOutput());
         QElapsedTimer clock;
         clock.start();
@@ -223,7 +225,7 @@ private slots:
     // taken its output down: libmpv never waits for a frame nobody draws.
     void releaseWhileDrawnLetsLibmpvEndItsVideoFirst()
     {
-        auto player = MpvPlayer::create();
+        auto player = MpvPlayer::create(quiet);
         item->setController(player->createVideoOutput());
         QCOMPARE(outcomeOf(player->open(streamAddress())), QString());
         QCOMPARE(outcomeOf(player->play()), QString());
@@ -249,7 +251,7 @@ private slots:
     void releaseDuringOpenFailsTheOpen()
     {
         server.setResponse(QStringLiteral("/slow.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "#EXTM3U\n", 3000));
-        auto player = MpvPlayer::create();
+        auto player = MpvPlayer::create(quiet);
         item->setController(player->createVideoOutput());
         bool opened = false;
         QString error;
@@ -277,14 +279,14 @@ private slots:
         selfSigned.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         const QString address = selfSigned.url(QStringLiteral("/live/index.m3u8")).toString();
 
-        auto player = MpvPlayer::create();
+        auto player = MpvPlayer::create(quiet);
         item->setController(player->createVideoOutput());
         const QString error = outcomeOf(player->open(address));
         QVERIFY2(error.startsWith(QLatin1String("loading failed")), qPrintable(error));
         QCOMPARE(selfSigned.requestCount(QStringLiteral("/live/index.m3u8")), 0);
         QCOMPARE(outcomeOf(player->release()), QString());
 
-        auto trusting = MpvPlayer::create();
+        auto trusting = MpvPlayer::create(quiet);
         item->setController(trusting->createVideoOutput());
         QCOMPARE(outcomeOf(trusting->setEngineProperty(QStringLiteral("tls-verify"), QStringLiteral("no"))), QString());
         QCOMPARE(outcomeOf(trusting->open(address)), QString());
@@ -340,7 +342,7 @@ private slots:
     {
         QFETCH(QString, address);
         QVERIFY(!StreamAddress::isNetworkStream(address));
-        auto player = MpvPlayer::create();
+        auto player = MpvPlayer::create(quiet);
         item->setController(player->createVideoOutput());
         QCOMPARE(outcomeOf(player->open(address)), StreamAddress::refusalMessage(address));
         QVERIFY(!telvora::QtMediaPlayerBackend::isOpenable(address));

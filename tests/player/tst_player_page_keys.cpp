@@ -7,6 +7,7 @@
 #include "ui/player/player_screen_factory.h"
 #include "ui/player/player_screen_state.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/screen_services.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -22,21 +23,13 @@ class KeysWindow {
 public:
     explicit KeysWindow(const QString &kind) : m_engine(kind == QLatin1String("engine"))
     {
-        if (m_engine) {
-            DesktopPlayerScreenState::setDefaultPlayerFactory(players);
-            DesktopPlayerScreenState::setDefaultWait(m_wait.function());
+        if (m_engine)
             fixture = std::make_unique<PlayerPageFixture>();
-        } else {
-            PlayerScreenState::setDefaultPlayerFactory(players);
+        else
             fixture = std::make_unique<StandardPlayerFixture>();
-        }
-    }
-    ~KeysWindow()
-    {
-        fixture.reset();
-        DesktopPlayerScreenState::setDefaultPlayerFactory(nullptr);
-        DesktopPlayerScreenState::setDefaultWait({});
-        PlayerScreenState::setDefaultPlayerFactory(nullptr);
+        ScreenServices *services = ScreenServices::of(fixture->engine());
+        services->setPlayerFactory(m_engine ? PlayerEngine::Libmpv : PlayerEngine::Platform, players);
+        services->setWait(m_wait.function());
     }
 
     // Opens the channel from the list, as the page below does, and lets its attempt run.

@@ -11,6 +11,7 @@
 #include "recording_backend_factory.h"
 #include "ui/player/player_screen_factory.h"
 #include "ui/shell/navigator.h"
+#include "ui/shell/screen_services.h"
 #include "video_pixels.h"
 
 #include <QtTest>
@@ -84,12 +85,7 @@ class PlayerPagesPlayingTest : public QObject {
         Window()
         {
             if constexpr (!isEngine<Kind>)
-                PlayerScreenState::setDefaultPlayerFactory(players);
-        }
-        ~Window()
-        {
-            if constexpr (!isEngine<Kind>)
-                PlayerScreenState::setDefaultPlayerFactory(nullptr);
+                ScreenServices::of(fixture.engine())->setPlayerFactory(PlayerEngine::Platform, players);
         }
         std::shared_ptr<RecordingBackendFactory> players =
             std::make_shared<RecordingBackendFactory>(std::make_shared<QtMediaPlayerBackendFactory>());

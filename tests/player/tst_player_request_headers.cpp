@@ -16,6 +16,7 @@
 #include "engine/mpv_player.h"
 #include "platform/image_cache/logo_cache.h"
 #include "ui/player/desktop_player_screen_state.h"
+#include "ui/shell/screen_services.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -101,8 +102,8 @@ private slots:
         server.setResponse(QStringLiteral("/guarded/live.m3u8"),
                            HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", livePlaylist()));
         server.requireHeaders(QStringLiteral("/guarded/"), {{"User-Agent", userAgent}, {"Referer", referer}});
-        DesktopPlayerScreenState::setDefaultWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
         fixture = std::make_unique<FromCategoriesKind::Fixture>();
+        ScreenServices::of(fixture->engine())->setWait([](std::chrono::milliseconds) -> QCoro::Task<> { co_return; });
         QVERIFY(fixture->show());
     }
 
@@ -116,7 +117,6 @@ private slots:
     void cleanupTestCase()
     {
         fixture.reset();
-        DesktopPlayerScreenState::setDefaultWait({});
     }
 
     // {address} stands for the stream's address.

@@ -8,7 +8,6 @@
 #include "engine/mpv_player.h"
 #include "engine/mpv_player_backend.h"
 #include "platform/keep_awake.h"
-#include "engine/mpv_video_controller.h"
 #include "engine/mpv_video_item.h"
 #include "player_page_fixture.h"
 #include "video_pixels.h"
@@ -89,8 +88,8 @@ private slots:
         QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
         server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         dead.stop();
-        DesktopPlayerScreenState::setDefaultWait([this](std::chrono::milliseconds duration) { return countedWait(duration); });
         fixture = std::make_unique<PlayerPageFixture>();
+        ScreenServices::of(fixture->engine())->setWait([this](std::chrono::milliseconds duration) { return countedWait(duration); });
         QVERIFY(fixture->show());
     }
 
@@ -110,7 +109,6 @@ private slots:
     void cleanupTestCase()
     {
         fixture.reset();
-        DesktopPlayerScreenState::setDefaultWait({});
     }
 
     void playsTheChannelAndReleasesEverythingOnBack()
@@ -276,20 +274,20 @@ private slots:
         QVERIFY(logic->property("shown").toBool());
 
         // Space toggles play/pause.
-        auto *controller = qobject_cast<mpv::MpvVideoController *>(state->videoController());
-        QVERIFY(controller);
-        QVERIFY(!controller->isPaused());
+        PlayerBackend *player = state->player().get();
+        QVERIFY(player);
+        QVERIFY(!player->isPaused());
         QTest::keyClick(window, Qt::Key_Space);
-        QTRY_VERIFY(controller->isPaused());
+        QTRY_VERIFY(player->isPaused());
         QTest::keyClick(window, Qt::Key_Space);
-        QTRY_VERIFY(!controller->isPaused());
+        QTRY_VERIFY(!player->isPaused());
 
         // The mute button and the volume.
         QQuickItem *mute = PlayerPageFixture::findItem(view, QStringLiteral("muteButton"));
         QTest::mouseClick(window, Qt::LeftButton, {}, mute->mapToScene(QPointF(mute->width() / 2, mute->height() / 2)).toPoint());
-        QTRY_VERIFY(controller->isMuted());
-        controller->setVolume(40);
-        QTRY_COMPARE(controller->volume(), 40.0);
+        QTRY_VERIFY(player->isMuted());
+        player->setVolume(40);
+        QTRY_COMPARE(player->volume(), 40.0);
 
         // F toggles full screen, where the video has the window; Escape leaves it.
         QQuickItem *topBar = PlayerPageFixture::findItem(page, QStringLiteral("playerTopBar"));

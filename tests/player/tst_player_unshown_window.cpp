@@ -2,6 +2,7 @@
 #include "console_capture.h"
 #include "engine/mpv_core.h"
 #include "engine/mpv_player.h"
+#include "engine/mpv_player_backend.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
 #include "player_page_fixture.h"
@@ -25,7 +26,9 @@ private slots:
         HttpTestServer server;
         server.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
         PlayerPageFixture fixture; // not shown
-        mpv::PlayerConfiguration::setDefaults({QStringLiteral("null"), 1});
+        ScreenServices::of(fixture.engine())
+            ->setPlayerFactory(PlayerEngine::Libmpv, std::make_shared<mpv::MpvPlayerBackendFactory>(
+                                                         mpv::PlayerConfiguration{QStringLiteral("null"), 1}));
 
         ConsoleCapture console;
         const QString address = server.url(QStringLiteral("/live/index.m3u8")).toString();

@@ -92,7 +92,7 @@ private slots:
     void init()
     {
         factory = std::make_shared<RecordingBackendFactory>(std::make_shared<QtMediaPlayerBackendFactory>());
-        PlayerScreenState::setDefaultPlayerFactory(factory);
+        ScreenServices::of(fixture->engine())->setPlayerFactory(PlayerEngine::Platform, factory);
     }
 
     void cleanup()
@@ -100,7 +100,6 @@ private slots:
         while (fixture->depth() > 1)
             fixture->pop();
         QTRY_COMPARE(QtMediaPlayerBackend::livePlayers(), 0);
-        PlayerScreenState::setDefaultPlayerFactory(nullptr);
     }
 
     void cleanupTestCase() { fixture.reset(); }
@@ -314,7 +313,8 @@ private slots:
 
     void aServerThatNeverAnswersFailsTheAttemptInBoundedTime()
     {
-        PlayerScreenState::setDefaultPlayerFactory(
+        ScreenServices::of(fixture->engine())->setPlayerFactory(
+            PlayerEngine::Platform,
             factory = std::make_shared<RecordingBackendFactory>(std::make_shared<QtMediaPlayerBackendFactory>(1s)));
         HttpTestServer silent;
         silent.setResponse(QStringLiteral("/silent.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "", 600000));

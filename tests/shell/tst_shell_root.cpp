@@ -7,7 +7,7 @@
 #include "platform/image_cache/logo_decoding.h"
 #include "platform/platform_facilities.h"
 #include "catalogue/providers/app_provider.h"
-#include "ui/shell/provider_layer.h"
+#include "ui/shell/screen_services.h"
 #include "ui/shell/splash_screen_state.h"
 #include "ui/shell/scroll_behavior.h"
 
@@ -99,6 +99,7 @@ private slots:
         context.channels = &channels;
         const int allocationLimitBefore = QImageReader::allocationLimit();
         QCOMPARE(AppStartup::main(&context), 0);
+        catalogue->serve(AppStartup::engine());
         if (!engineOpenBeforeFirstFrame) {
             allocationLimitBeforeFirstRoot = allocationLimitBefore;
             allocationLimitWithFirstRoot = QImageReader::allocationLimit();
@@ -127,7 +128,7 @@ private slots:
         QCOMPARE(stack()->property("depth").toInt(), 1);
         QCOMPARE(currentPage()->objectName(), QStringLiteral("splashScreen"));
         // Nothing has asked for the catalogue yet, so nothing could have loaded it.
-        QVERIFY(!ProviderLayer::of(AppStartup::engine())->hasCreatedAppProvider());
+        QVERIFY(!ScreenServices::of(AppStartup::engine())->hasCreatedAppProvider());
     }
 
     void opensTheMediaEngineOnlyOnceTheFirstFrameIsShown()
@@ -203,10 +204,10 @@ private slots:
 
     void catalogueStateIsOneObjectForTheWholeRun()
     {
-        ProviderLayer *layer = ProviderLayer::of(AppStartup::engine());
-        AppProvider *first = layer->appProvider();
-        QCOMPARE(layer->appProvider(), first);
-        QQuickItem *reader = createInPage("import QtQuick\nimport Telvora\nItem { property var provider: Providers.appProvider }");
+        ScreenServices *services = ScreenServices::of(AppStartup::engine());
+        AppProvider *first = services->appProvider();
+        QCOMPARE(services->appProvider(), first);
+        QQuickItem *reader = createInPage("import QtQuick\nimport Telvora\nItem { property var provider: Services.appProvider }");
         QVERIFY(reader);
         QCOMPARE(reader->property("provider").value<QObject *>(), first);
         delete reader;
@@ -227,7 +228,7 @@ private slots:
 
         // The home page loads the catalogue once, after its first frame.
         showHome();
-        AppProvider *provider = ProviderLayer::of(AppStartup::engine())->appProvider();
+        AppProvider *provider = ScreenServices::of(AppStartup::engine())->appProvider();
         QCOMPARE(catalogue->providersMade, providersBefore + 1);
         QTRY_VERIFY(catalogue->server.requestCount(LoopbackCatalogue::documentPath) > documentRequestsBefore);
         QTRY_VERIFY(!provider->isLoading());
@@ -301,7 +302,7 @@ private slots:
 
     void shutdownDisposesTheCatalogueWithTheRoot()
     {
-        QPointer<AppProvider> provider = ProviderLayer::of(AppStartup::engine())->appProvider();
+        QPointer<AppProvider> provider = ScreenServices::of(AppStartup::engine())->appProvider();
         AppStartup::shutdown();
         QVERIFY(provider.isNull());
         QVERIFY(!AppStartup::root());

@@ -108,6 +108,15 @@ const StreamOptions &Channel::streamOptions() const
     return d->streamOptions ? *d->streamOptions : none;
 }
 
+Channel Channel::withStreamUrl(QStringView streamUrl) const
+{
+    // The copy holds the same texts as the original, so its fields' views stay valid.
+    auto record = std::make_shared<Record>(*d);
+    record->replacedText = streamUrl.toString();
+    record->streamUrl = record->replacedText;
+    return Channel(std::move(record));
+}
+
 QVariant Channel::fallbackUrlVariant() const
 {
     return d->fallbackUrl ? QVariant(d->fallbackUrl->toString()) : QVariant();

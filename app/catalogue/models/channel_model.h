@@ -54,6 +54,10 @@ public:
     // most channels, and always for featured ones.
     const StreamOptions &streamOptions() const;
 
+    // This channel with another stream address and every other field as it
+    // is: the record is copied whole, so no field is lost on the way.
+    Channel withStreamUrl(QStringView streamUrl) const;
+
     // True when both hold the very same record (not a comparison of fields).
     bool sharesRecordWith(const Channel &other) const { return d == other.d; }
 
@@ -85,6 +89,7 @@ private:
         QString source;  // shared text that fields may view
         QString ownText; // the fields not found in source, one after another
         std::shared_ptr<const StreamOptions> streamOptions; // null when empty, as for most channels
+        QString replacedText; // a field given anew to a copy of a record
     };
     std::shared_ptr<const Record> d;
 };

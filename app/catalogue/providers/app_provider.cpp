@@ -93,16 +93,14 @@ void AppProvider::applyEventChannelAddress(const std::optional<QString> &remoteA
                                     [](const Channel &channel) { return channel.id() == eventChannelId; });
     if (event == m_featuredChannels.end())
         return;
-    const Channel old = *event;
     QStringView streamUrl;
     if (remoteAddress && !remoteAddress->isEmpty())
         streamUrl = *remoteAddress;
-    else if (old.fallbackUrl())
-        streamUrl = *old.fallbackUrl(); // the fallback then serves as both addresses
+    else if (event->fallbackUrl())
+        streamUrl = *event->fallbackUrl(); // the fallback then serves as both addresses
     else
         return;
-    *event = Channel(old.id(), old.name(), old.logoUrl(), streamUrl, old.fallbackUrl(), old.category(),
-                     old.bannerUrl());
+    *event = event->withStreamUrl(streamUrl);
     m_featuredChannelsForQml.reset();
 }
 

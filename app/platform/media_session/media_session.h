@@ -18,7 +18,7 @@ class MprisService;
 // Each page holds its own MediaSession. Sessions on the same bus share one
 // registration; the one started last is shown and receives the requests, so a
 // page closing while the next opens does not take the next page's controls away.
-// Without a session bus start() returns false (one line on "telvora.platform")
+// Without a session bus start() returns false (one line on "telvora.mediasession")
 // and the page plays as before. Use it on the GUI thread.
 class MediaSession : public QObject {
     Q_OBJECT

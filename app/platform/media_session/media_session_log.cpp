@@ -2,6 +2,6 @@
 
 namespace telvora::mediasession {
 
-Q_LOGGING_CATEGORY(lcMediaSession, "telvora.platform", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcMediaSession, "telvora.mediasession", QtInfoMsg)
 
 } // namespace telvora::mediasession

@@ -4,7 +4,7 @@
 
 namespace telvora::mediasession {
 
-// Diagnostics of the desktop media controls ("telvora.platform"): one line when
+// Diagnostics of the desktop media controls ("telvora.mediasession"): one line when
 // they cannot be offered (no session bus, the name or object refused).
 Q_DECLARE_LOGGING_CATEGORY(lcMediaSession)
 

@@ -12,7 +12,6 @@ Item {
 
     CatalogueModels {
         id: catalogue
-        provider: Providers.appProvider
     }
     readonly property CategoryListModel groups: catalogue.categories
 

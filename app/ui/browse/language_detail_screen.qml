@@ -16,7 +16,6 @@ Page {
     readonly property themeData theme: AppTheme.darkTheme
     CatalogueModels {
         id: catalogue
-        provider: Providers.appProvider
     }
     // Cells are 10 apart: each grid cell carries the gap on its right and bottom.
     readonly property real cardWidth: (grid.width - 20) / 2

@@ -12,7 +12,6 @@ Item {
 
     LanguagesScreenState {
         id: state
-        provider: Providers.appProvider
     }
 
     function openLanguage(name) {

@@ -7,18 +7,6 @@ QString LanguageItem::secondLine() const
     return isComingSoon ? QStringLiteral("Coming Soon") : QString::number(channelCount) + QStringLiteral(" Channels Live");
 }
 
-void LanguagesScreenState::setProvider(AppProvider *provider)
-{
-    if (m_provider == provider)
-        return;
-    disconnect(m_providerConnection);
-    m_provider = provider;
-    if (provider)
-        m_providerConnection = connect(provider, &ChangeNotifier::changed, this, &LanguagesScreenState::languagesChanged);
-    emit providerChanged();
-    emit languagesChanged();
-}
-
 QList<LanguageItem> LanguagesScreenState::languageItems(int malayalamChannelCount)
 {
     return {{QStringLiteral("Malayalam"), malayalamChannelCount, false},
@@ -30,7 +18,7 @@ QList<LanguageItem> LanguagesScreenState::languageItems(int malayalamChannelCoun
 QVariantList LanguagesScreenState::languages() const
 {
     QVariantList rows;
-    for (const LanguageItem &item : languageItems(m_provider ? int(m_provider->channels().size()) : 0))
+    for (const LanguageItem &item : languageItems(provider() ? int(provider()->channels().size()) : 0))
         rows.append(QVariant::fromValue(item));
     return rows;
 }

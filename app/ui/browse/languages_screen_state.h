@@ -1,9 +1,8 @@
 #pragma once
 
 #include "catalogue/providers/app_provider.h"
+#include "ui/shell/catalogue_reader.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <QVariantList>
 
@@ -31,27 +30,21 @@ public:
 // The languages the application knows of. The playlist is a Malayalam
 // playlist, so every playlist channel counts for Malayalam; the others are
 // announced as coming soon.
-class LanguagesScreenState : public QObject {
+class LanguagesScreenState : public CatalogueReader {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(telvora::AppProvider *provider READ provider WRITE setProvider NOTIFY providerChanged)
     Q_PROPERTY(QVariantList languages READ languages NOTIFY languagesChanged)
 public:
-    using QObject::QObject;
-
-    AppProvider *provider() const { return m_provider; }
-    void setProvider(AppProvider *provider);
+    explicit LanguagesScreenState(QObject *parent = nullptr) : CatalogueReader(parent) {}
 
     static QList<LanguageItem> languageItems(int malayalamChannelCount);
     QVariantList languages() const;
 
 signals:
-    void providerChanged();
     void languagesChanged();
 
 private:
-    QPointer<AppProvider> m_provider;
-    QMetaObject::Connection m_providerConnection;
+    void catalogueChanged() override { emit languagesChanged(); }
 };
 
 } // namespace telvora

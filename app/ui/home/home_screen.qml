@@ -22,7 +22,6 @@ Page {
 
     HomeScreenState {
         id: homeState
-        appProvider: Providers.appProvider
     }
 
     // The lineup is the list the channel was tapped in, in the order shown.

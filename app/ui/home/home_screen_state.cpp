@@ -5,22 +5,10 @@
 
 namespace telvora {
 
-HomeScreenState::HomeScreenState(QObject *parent) : QObject(parent)
+HomeScreenState::HomeScreenState(QObject *parent) : CatalogueReader(parent)
 {
     QQmlEngine::setObjectOwnership(&m_featured, QQmlEngine::CppOwnership);
     QQmlEngine::setObjectOwnership(&m_categories, QQmlEngine::CppOwnership);
-}
-
-void HomeScreenState::setAppProvider(AppProvider *provider)
-{
-    if (provider == m_appProvider)
-        return;
-    disconnect(m_providerConnection);
-    m_appProvider = provider;
-    if (provider)
-        m_providerConnection = connect(provider, &AppProvider::changed, this, &HomeScreenState::readProvider);
-    readProvider();
-    emit appProviderChanged();
 }
 
 void HomeScreenState::setCurrentIndex(int index)
@@ -31,19 +19,20 @@ void HomeScreenState::setCurrentIndex(int index)
     emit currentIndexChanged();
 }
 
-void HomeScreenState::readProvider()
+void HomeScreenState::catalogueChanged()
 {
-    const QList<Channel> channels = m_appProvider ? m_appProvider->channels() : QList<Channel>();
-    const QList<Channel> featured = m_appProvider ? m_appProvider->featuredChannels() : QList<Channel>();
+    const AppProvider *appProvider = provider();
+    const QList<Channel> channels = appProvider ? appProvider->channels() : QList<Channel>();
+    const QList<Channel> featured = appProvider ? appProvider->featuredChannels() : QList<Channel>();
 
     m_featured.setChannels(featured);
     if (!channels.isSharedWith(m_groupedFrom)) {
         m_groupedFrom = channels;
-        m_categories.setGroups(m_appProvider ? m_appProvider->groupedChannels() : QList<ChannelGroup>());
+        m_categories.setGroups(appProvider ? appProvider->groupedChannels() : QList<ChannelGroup>());
     }
 
-    const bool loading = m_appProvider && m_appProvider->isLoading();
-    const QString error = m_appProvider ? m_appProvider->error() : QString();
+    const bool loading = appProvider && appProvider->isLoading();
+    const QString error = appProvider ? appProvider->error() : QString();
     const bool empty = channels.isEmpty() && featured.isEmpty();
     if (loading != m_isLoading) {
         m_isLoading = loading;
@@ -92,8 +81,8 @@ void HomeScreenState::startLoad()
     if (m_loadStarted) // several swapped frames may have been queued
         return;
     m_loadStarted = true;
-    if (m_appProvider)
-        m_appProvider->startLoadingChannels();
+    if (AppProvider *appProvider = provider())
+        appProvider->startLoadingChannels();
     emit loadStarted();
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "catalogue/providers/app_provider.h"
+#include "ui/shell/catalogue_reader.h"
 #include "ui/components/category_list_model.h"
 #include "ui/components/channel_list_model.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 
 class QQuickItem;
@@ -17,10 +16,9 @@ namespace telvora {
 // (loading, error, the selected tab, or "No channels found" on the home tab),
 // the featured channels and the category rows as list models. The rows are
 // regrouped only when the playlist itself has changed.
-class HomeScreenState : public QObject {
+class HomeScreenState : public CatalogueReader {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(telvora::AppProvider *appProvider READ appProvider WRITE setAppProvider NOTIFY appProviderChanged)
     Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentIndexChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -31,8 +29,6 @@ class HomeScreenState : public QObject {
 public:
     explicit HomeScreenState(QObject *parent = nullptr);
 
-    AppProvider *appProvider() const { return m_appProvider; }
-    void setAppProvider(AppProvider *provider);
     int currentIndex() const { return m_currentIndex; }
     void setCurrentIndex(int index);
     bool isLoading() const { return m_isLoading; }
@@ -46,7 +42,6 @@ public:
     Q_INVOKABLE void loadAfterFirstFrame(QQuickItem *page);
 
 signals:
-    void appProviderChanged();
     void currentIndexChanged();
     void isLoadingChanged();
     void errorChanged();
@@ -55,11 +50,9 @@ signals:
     void loadStarted();
 
 private:
-    void readProvider();
+    void catalogueChanged() override;
     void startLoad();
 
-    QPointer<AppProvider> m_appProvider;
-    QMetaObject::Connection m_providerConnection;
     int m_currentIndex = 0;
     bool m_isLoading = false;
     QString m_error;

@@ -9,16 +9,6 @@
 
 namespace telvora {
 
-namespace {
-
-DesktopPlayerScreenState::Wait &defaultWait()
-{
-    static DesktopPlayerScreenState::Wait wait;
-    return wait;
-}
-
-} // namespace
-
 QCoro::Task<> DesktopPlayerScreenState::timerWait(std::chrono::milliseconds duration)
 {
     QTimer timer;
@@ -32,20 +22,15 @@ DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent)
     : PlayerPageState(PlayerEngine::Libmpv,
                       {.failure = QStringLiteral("Desktop player error: "),
                        .fallingBack = QStringLiteral("Primary URL failed on desktop player, attempting fallback...")},
-                      parent),
-      m_wait(defaultWait() ? defaultWait() : Wait(timerWait))
+                      parent)
 {
     connect(this, &PlayerPageState::playerChanged, this, &DesktopPlayerScreenState::showPlayerOutput);
 }
 
-void DesktopPlayerScreenState::setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory)
+void DesktopPlayerScreenState::takeServices(const ScreenServices &services)
 {
-    telvora::setDefaultPlayerFactory(PlayerEngine::Libmpv, std::move(factory));
-}
-
-void DesktopPlayerScreenState::setDefaultWait(Wait wait)
-{
-    defaultWait() = std::move(wait);
+    if (!m_wait)
+        m_wait = services.wait();
 }
 
 DesktopPlayerScreenState::~DesktopPlayerScreenState()
@@ -55,7 +40,7 @@ DesktopPlayerScreenState::~DesktopPlayerScreenState()
 
 QCoro::Task<> DesktopPlayerScreenState::prepareAttempt(std::shared_ptr<PlayerBackend> previous)
 {
-    const Wait wait = m_wait;
+    const Wait wait = m_wait ? m_wait : Wait(timerWait);
     if (previous) {
         std::optional<QString> releaseError;
         try {

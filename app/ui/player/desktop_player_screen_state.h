@@ -18,7 +18,8 @@ namespace telvora {
 // with hardware decoding asked for, and play it; and the flags the page shows
 // from. The page gives it its channel when it is made. Its players come from a
 // factory (libmpv's unless another is given), and the wait before each attempt
-// from a wait function, so that both can be driven without video or real time.
+// from a wait function (the page's services', or the event loop's timer), so
+// that both can be driven without video or real time.
 class DesktopPlayerScreenState : public PlayerPageState {
     Q_OBJECT
     QML_ELEMENT
@@ -32,7 +33,7 @@ public:
     Q_ENUM(View)
 
     // Completes after the given time.
-    using Wait = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    using Wait = ScreenServices::Wait;
 
     static constexpr std::chrono::milliseconds startDelay{250};
     // The page's own wait unless told otherwise: the event loop's precise
@@ -44,12 +45,8 @@ public:
     // Disposes, if the page has not done so.
     ~DesktopPlayerScreenState() override;
 
-    // What pages made from now on use; null or empty brings back libmpv's
-    // players and the event loop's timer.
-    static void setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory);
-    static void setDefaultWait(Wait wait);
-
-    // What this page waits with; set before init.
+    // What this page waits with; set before init (else its services' wait,
+    // or timerWait).
     void setWait(Wait wait) { m_wait = std::move(wait); }
 
     bool isInitialized() const { return m_isInitialized; }
@@ -72,6 +69,7 @@ private:
     void attemptSucceeded(const std::shared_ptr<PlayerBackend> &player) override;
     bool isReady() const override { return m_isInitialized; }
     void leaveReady() override;
+    void takeServices(const ScreenServices &services) override;
 
     void showPlayerOutput();
 

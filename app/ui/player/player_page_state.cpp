@@ -26,7 +26,7 @@ QString protectedStreamMessage(const StreamOptions &options)
 } // namespace
 
 PlayerPageState::PlayerPageState(PlayerEngine engine, ConsoleTexts texts, QObject *parent)
-    : QObject(parent), m_playerFactory(defaultPlayerFactory(engine)), m_texts(std::move(texts))
+    : QObject(parent), m_engine(engine), m_texts(std::move(texts))
 {
     connect(this, &PlayerPageState::viewChanged, this, &PlayerPageState::statusTextChanged);
     connect(&m_mediaSession, &PlayerMediaSession::stateChanged, this, &PlayerPageState::statusTextChanged);
@@ -42,6 +42,13 @@ void PlayerPageState::init()
         return;
     m_started = true;
     m_mounted = true;
+    if (const ScreenServices *services = ScreenServices::of(this)) {
+        if (!m_playerFactory)
+            m_playerFactory = services->playerFactory(m_engine);
+        takeServices(*services);
+    }
+    if (!m_playerFactory)
+        m_playerFactory = ownPlayerFactory(m_engine);
     m_lineup = ChannelLineup::fromVariantList(m_lineupEntries, m_channel);
     m_lineupEntries.clear();
     if (m_lineup.canStep())

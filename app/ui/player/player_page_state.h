@@ -6,6 +6,7 @@
 #include "ui/player/player_controls.h"
 #include "ui/player/player_media_session.h"
 #include "ui/player/spoken_player_status.h"
+#include "ui/shell/screen_services.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -17,8 +18,6 @@
 #include <memory>
 
 namespace telvora {
-
-enum class PlayerEngine;
 
 // What both player pages' states share: the channel and the list it was
 // opened from, the players' factory, keep-awake and the desktop's media
@@ -67,7 +66,9 @@ class PlayerPageState : public QObject, public QQmlParserStatus {
 public:
     ~PlayerPageState() override;
 
-    // What this page makes its players with; set before init.
+    // What this page makes its players with; set before init. Unset, init
+    // takes the factory of the page's services for its engine, or else the
+    // engine's own.
     void setPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory) { m_playerFactory = std::move(factory); }
 
     // Switches keep-awake on, shows the channel in the media controls and
@@ -136,8 +137,7 @@ protected:
     // One operation an attempt asks of its new player (open, say).
     using PlayerStep = QCoro::Task<> (PlayerBackend::*)();
 
-    // The page's players come from the engine's default factory unless
-    // setPlayerFactory gives another.
+    // The page plays with the engine's players unless it is given another factory.
     PlayerPageState(PlayerEngine engine, ConsoleTexts texts, QObject *parent);
 
     // Prints one line to the console, as the pages' own lines are printed.
@@ -160,6 +160,9 @@ protected:
     virtual void leaveReady() = 0;
     // What the page lets go of once dispose has closed it and released its player.
     virtual void closed() {}
+    // At init, for a page that a QML engine made: what the page takes from
+    // its engine's services besides its players.
+    virtual void takeServices(const ScreenServices &services) { Q_UNUSED(services); }
 
     // After the page changed what isReady says.
     void updateView();
@@ -184,6 +187,7 @@ private:
     Channel m_channel;
     QVariantList m_lineupEntries;
     ChannelLineup m_lineup;
+    PlayerEngine m_engine;
     std::shared_ptr<PlayerBackendFactory> m_playerFactory;
     ConsoleTexts m_texts;
     std::shared_ptr<PlayerBackend> m_player;

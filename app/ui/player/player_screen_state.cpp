@@ -20,11 +20,6 @@ PlayerScreenState::~PlayerScreenState()
     dispose();
 }
 
-void PlayerScreenState::setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory)
-{
-    telvora::setDefaultPlayerFactory(PlayerEngine::Platform, std::move(factory));
-}
-
 FormatHint PlayerScreenState::formatHintFor(const QString &address)
 {
     if (address.contains(QLatin1String(".m3u8"), Qt::CaseSensitive))

@@ -33,10 +33,6 @@ public:
     // The overlay settings of this page: a 16:9 frame, started at once, looping, live.
     static PlayerOverlayController::Settings overlaySettings();
 
-    // What makes the players of pages made from now on; the platform's own
-    // player when nothing (or null) was set. Tests give a fake one.
-    static void setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory);
-
     PlayerOverlayController *overlayController() const { return m_overlayController.get(); }
     View view() const { return View(phase()); }
 

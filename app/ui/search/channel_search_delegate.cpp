@@ -6,19 +6,7 @@
 
 namespace telvora {
 
-ChannelSearchDelegate::ChannelSearchDelegate(QObject *parent) : QObject(parent) {}
-
-void ChannelSearchDelegate::setProvider(AppProvider *provider)
-{
-    if (m_provider == provider)
-        return;
-    disconnect(m_providerConnection);
-    m_provider = provider;
-    if (provider)
-        m_providerConnection = connect(provider, &ChangeNotifier::changed, this, &ChannelSearchDelegate::catalogueChanged);
-    emit providerChanged();
-    catalogueChanged();
-}
+ChannelSearchDelegate::ChannelSearchDelegate(QObject *parent) : CatalogueReader(parent) {}
 
 void ChannelSearchDelegate::setQuery(const QString &query)
 {
@@ -59,14 +47,14 @@ void ChannelSearchDelegate::catalogueChanged()
 
 void ChannelSearchDelegate::prepareInBackground()
 {
-    if (!m_provider)
+    if (!provider())
         return;
     auto promise = std::make_shared<std::promise<std::shared_ptr<const search::SearchCatalogue>>>();
     m_preparing = promise->get_future();
     // The lists are implicitly shared copies: the worker reads them while the
     // provider is free to replace its own.
     QThreadPool::globalInstance()->start(
-        [promise, featured = m_provider->featuredChannels(), channels = m_provider->channels()] {
+        [promise, featured = provider()->featuredChannels(), channels = provider()->channels()] {
             try {
                 promise->set_value(std::make_shared<const search::SearchCatalogue>(featured, channels));
             } catch (...) {
@@ -89,13 +77,13 @@ std::shared_ptr<const search::SearchCatalogue> ChannelSearchDelegate::preparedCa
             // The worker could not finish (out of memory): prepare it here.
         }
     }
-    return std::make_shared<const search::SearchCatalogue>(m_provider->featuredChannels(), m_provider->channels());
+    return std::make_shared<const search::SearchCatalogue>(provider()->featuredChannels(), provider()->channels());
 }
 
 void ChannelSearchDelegate::rebuildBody()
 {
     search::SearchResult result;
-    if (!m_query.isEmpty() && m_provider) {
+    if (!m_query.isEmpty() && provider()) {
         if (!m_catalogue)
             m_catalogue = preparedCatalogue();
         result = m_catalogue->search(m_query);

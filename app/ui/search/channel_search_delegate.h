@@ -1,10 +1,9 @@
 #pragma once
 
 #include "catalogue/providers/app_provider.h"
+#include "ui/shell/catalogue_reader.h"
 #include "ui/search/search_results_model.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QQmlEngine>
 #include <future>
 #include <memory>
@@ -15,10 +14,9 @@ namespace telvora {
 // in, and the body for the query over the catalogue as it is now. The body is
 // worked out again on every change of the query and every notification of the
 // catalogue, so a load that ends while the page is open shows at once.
-class ChannelSearchDelegate : public QObject {
+class ChannelSearchDelegate : public CatalogueReader {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(telvora::AppProvider *provider READ provider WRITE setProvider NOTIFY providerChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(QString hintText READ hintText CONSTANT)
     Q_PROPERTY(bool showsClearButton READ showsClearButton NOTIFY queryChanged)
@@ -35,8 +33,6 @@ public:
 
     explicit ChannelSearchDelegate(QObject *parent = nullptr);
 
-    AppProvider *provider() const { return m_provider; }
-    void setProvider(AppProvider *provider);
     QString query() const { return m_query; }
     void setQuery(const QString &query);
     static QString hintText() { return QStringLiteral("Search channels..."); }
@@ -53,7 +49,6 @@ public:
     Q_INVOKABLE void showResults();
 
 signals:
-    void providerChanged();
     void queryChanged();
     void modeChanged();
     void bodyChanged();
@@ -61,12 +56,10 @@ signals:
 private:
     void setMode(Mode mode);
     void rebuildBody();
-    void catalogueChanged();
+    void catalogueChanged() override;
     void prepareInBackground();
     std::shared_ptr<const search::SearchCatalogue> preparedCatalogue();
 
-    QPointer<AppProvider> m_provider;
-    QMetaObject::Connection m_providerConnection;
     // Prepared again on every notification of the catalogue. While the query
     // is empty it is prepared on a worker thread, so that the first key does
     // not pay for it (a key that comes before the worker is done waits for

@@ -27,7 +27,6 @@ Page {
 
     ChannelSearchDelegate {
         id: search
-        provider: Providers.appProvider
     }
 
     background: Rectangle { color: "black" }
