@@ -33,6 +33,20 @@ void setOption(mpv_handle *handle, const char *name, const QString &value)
         throw PlayerError(QStringLiteral("option %1: %2").arg(QLatin1String(name), QString::fromUtf8(api().error_string(status))));
 }
 
+// libavformat's HTTP reconnect options, for the stream layer and for the
+// demuxer that opens HLS itself: a live stream whose connection breaks, fails
+// on the network or answers 5xx is asked for again (libmpv already sets
+// "reconnect"), so that a short cut passes without the page noticing more
+// than a stall. Appended, so that other libavformat options survive.
+// reconnect_at_eof is never set: on HLS it fetches ended segments forever.
+void rideOutShortCuts(mpv_handle *handle)
+{
+    for (const char *list : {"stream-lavf-o-append", "demuxer-lavf-o-append"}) {
+        for (const char *option : {"reconnect_streamed=1", "reconnect_on_network_error=1", "reconnect_on_http_error=5xx"})
+            setOption(handle, list, QString::fromLatin1(option));
+    }
+}
+
 } // namespace
 
 PlayerConfiguration PlayerConfiguration::defaults()
@@ -75,6 +89,7 @@ std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuratio
     // as one long recording would fill).
     setOption(handle, "demuxer-max-back-bytes", QStringLiteral("0"));
     setOption(handle, "demuxer-max-bytes", QStringLiteral("32MiB"));
+    rideOutShortCuts(handle);
     if (!configuration.audioOutput.isEmpty())
         setOption(handle, "ao", configuration.audioOutput);
     // libmpv's built-in scripts (statistics overlay, console, automatic

@@ -3,6 +3,7 @@
 // interface, for one address.
 
 #include "engine/player_backend.h"
+#include "engine/stall_watch.h"
 
 #include <memory>
 
@@ -38,7 +39,11 @@ public:
     const std::shared_ptr<MpvPlayer> &player() const { return m_player; }
 
 private:
+    // The picture should move: opened, not paused, not released, not failed.
+    void watchForStall();
+
     std::shared_ptr<MpvPlayer> m_player;
+    StallWatch m_stallWatch;
     QString m_address;
     bool m_opened = false;
 };

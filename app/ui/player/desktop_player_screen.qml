@@ -107,7 +107,8 @@ Page {
             // Covers the surface, which libmpv may draw on while the stream opens.
             PlayerLoadingView {
                 anchors.fill: parent
-                visible: screenState.view === DesktopPlayerScreenState.Loading
+                visible: screenState.view === DesktopPlayerScreenState.Loading || screenState.recovering
+                overPicture: screenState.recovering
             }
 
             PlayerErrorView {

@@ -2,8 +2,6 @@
 
 #include "ui/player/player_engines.h"
 
-#include <QCoro/QCoroTimer>
-#include <QTimer>
 #include <optional>
 #include <utility>
 
@@ -19,22 +17,15 @@ DesktopPlayerScreenState::Wait &defaultWait()
 
 } // namespace
 
-QCoro::Task<> DesktopPlayerScreenState::timerWait(std::chrono::milliseconds duration)
-{
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    timer.start(duration);
-    co_await timer;
-}
-
 DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent)
     : PlayerPageState(PlayerEngine::Libmpv,
                       {.failure = QStringLiteral("Desktop player error: "),
-                       .fallingBack = QStringLiteral("Primary URL failed on desktop player, attempting fallback...")},
-                      parent),
-      m_wait(defaultWait() ? defaultWait() : Wait(timerWait))
+                       .fallingBack = QStringLiteral("Primary URL failed on desktop player, attempting fallback..."),
+                       .onPlayer = QStringLiteral(" on desktop player")},
+                      parent)
 {
+    if (defaultWait())
+        setWait(defaultWait());
     connect(this, &PlayerPageState::playerChanged, this, &DesktopPlayerScreenState::showPlayerOutput);
 }
 
@@ -55,7 +46,7 @@ DesktopPlayerScreenState::~DesktopPlayerScreenState()
 
 QCoro::Task<> DesktopPlayerScreenState::prepareAttempt(std::shared_ptr<PlayerBackend> previous)
 {
-    const Wait wait = m_wait;
+    const Wait wait = this->wait();
     if (previous) {
         std::optional<QString> releaseError;
         try {

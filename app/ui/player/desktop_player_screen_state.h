@@ -30,14 +30,7 @@ public:
     enum class View { Loading = int(PlayerPhase::Loading), Error = int(PlayerPhase::Failed), Video = int(PlayerPhase::Ready) };
     Q_ENUM(View)
 
-    // Completes after the given time.
-    using Wait = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
-
     static constexpr std::chrono::milliseconds startDelay{250};
-    // The page's own wait unless told otherwise: the event loop's precise
-    // timer, which never ends early (Qt's default, coarse, timer may end a
-    // wait up to 5% early).
-    static QCoro::Task<> timerWait(std::chrono::milliseconds duration);
 
     explicit DesktopPlayerScreenState(QObject *parent = nullptr);
     // Disposes, if the page has not done so.
@@ -47,9 +40,6 @@ public:
     // players and the event loop's timer.
     static void setDefaultPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory);
     static void setDefaultWait(Wait wait);
-
-    // What this page waits with; set before init.
-    void setWait(Wait wait) { m_wait = std::move(wait); }
 
     bool isInitialized() const { return m_isInitialized; }
     bool isPlayerCreated() const { return player() != nullptr; }
@@ -74,7 +64,6 @@ private:
 
     void showPlayerOutput();
 
-    Wait m_wait;
     QPointer<QObject> m_videoController;
     bool m_isInitialized = false;
 };

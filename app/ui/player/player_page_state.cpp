@@ -4,7 +4,9 @@
 #include "ui/player/player_engines.h"
 #include "ui/player/start_without_waiting.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDebug>
+#include <QTimer>
 
 namespace telvora {
 
@@ -18,7 +20,8 @@ QString addressOf(const Channel &channel, bool useFallback)
 } // namespace
 
 PlayerPageState::PlayerPageState(PlayerEngine engine, ConsoleTexts texts, QObject *parent)
-    : QObject(parent), m_playerFactory(defaultPlayerFactory(engine)), m_texts(std::move(texts))
+    : QObject(parent), m_playerFactory(defaultPlayerFactory(engine)), m_texts(std::move(texts)), m_wait(timerWait),
+      m_clock([] { return std::chrono::steady_clock::now(); })
 {
     connect(this, &PlayerPageState::viewChanged, this, &PlayerPageState::statusTextChanged);
     connect(&m_mediaSession, &PlayerMediaSession::stateChanged, this, &PlayerPageState::statusTextChanged);
@@ -27,6 +30,15 @@ PlayerPageState::PlayerPageState(PlayerEngine engine, ConsoleTexts texts, QObjec
 }
 
 PlayerPageState::~PlayerPageState() = default;
+
+QCoro::Task<> PlayerPageState::timerWait(std::chrono::milliseconds duration)
+{
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
+}
 
 void PlayerPageState::init()
 {
@@ -55,6 +67,7 @@ void PlayerPageState::dispose()
     if (!m_mounted)
         return;
     m_mounted = false;
+    setRecovering(false);
     KeepAwake::disable();
     m_mediaSession.stop();
     m_controls.leaveFullScreen();
@@ -81,6 +94,7 @@ void PlayerPageState::switchChannel(int direction)
     // The attempt under way no longer counts from here.
     ++m_attempt;
     setHasError(false);
+    setRecovering(false);
     leaveReady();
     updateView();
     emit statusTextChanged();
@@ -116,7 +130,8 @@ bool PlayerPageState::handleKey(int key, int modifiers)
     default:
         break;
     }
-    if (phase() == PlayerPhase::Ready) {
+    // A page that recovers keeps its controls' keys between its attempts.
+    if (phase() == PlayerPhase::Ready || m_recovering) {
         if (m_controls.handleKey(key))
             return true;
         // Tab shows the controls, so that it can move into them.
@@ -142,7 +157,7 @@ PlayerPhase PlayerPageState::phase() const
 
 QString PlayerPageState::statusText() const
 {
-    const QString status = spokenPlayerStatus(phase(), m_mediaSession.isPaused());
+    const QString status = spokenPlayerStatus(phase(), m_mediaSession.isPaused(), m_recovering);
     // While a channel loads, its name is said with it: a switch is heard.
     if (phase() == PlayerPhase::Loading)
         return m_channel.name().toString() + QStringLiteral(", ") + status;
@@ -199,8 +214,14 @@ QCoro::Task<> PlayerPageState::attempt(bool useFallback)
                 co_return;
             }
         }
+        watchPlayer(player);
         attemptSucceeded(player);
         updateView();
+        // What the player reported while the last steps completed.
+        if (!player->errorText().isEmpty())
+            pictureStopped(player->errorText(), true);
+        else if (player->hasFrame() && !player->isStalled())
+            pictureMoved();
         co_return;
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
@@ -217,8 +238,111 @@ QCoro::Task<> PlayerPageState::attempt(bool useFallback)
         co_await attempt(true);
         co_return;
     }
+    if (m_recovering) {
+        reconnectLater();
+        co_return;
+    }
     setHasError(true);
     updateView();
+}
+
+void PlayerPageState::watchPlayer(const std::shared_ptr<PlayerBackend> &player)
+{
+    // Only the page's current player counts: one let go of may still report.
+    PlayerBackend *watched = player.get();
+    connect(watched, &PlayerBackend::playbackFailed, this, [this, watched](const QString &message) {
+        if (m_player.get() == watched)
+            pictureStopped(message, true);
+    });
+    connect(watched, &PlayerBackend::stalledChanged, this, [this, watched] {
+        if (m_player.get() != watched || !watched->errorText().isEmpty())
+            return;
+        if (watched->isStalled())
+            pictureStopped(QStringLiteral("no new picture for a while"), false);
+        else if (watched->hasFrame())
+            pictureMoved();
+    });
+    connect(watched, &PlayerBackend::firstFrameShown, this, [this, watched] {
+        if (m_player.get() == watched && watched->errorText().isEmpty() && !watched->isStalled())
+            pictureMoved();
+    });
+}
+
+void PlayerPageState::pictureStopped(const QString &reason, bool gaveUp)
+{
+    if (!m_mounted || m_hasError)
+        return;
+    if (!m_recovering) {
+        m_reconnects.start(m_clock());
+        print(QStringLiteral("Stream stopped%1: %2").arg(m_texts.onPlayer, reason));
+        setRecovering(true);
+    }
+    if (gaveUp) {
+        reconnectLater();
+        return;
+    }
+    startWithoutWaiting(awaitStalledPlayer(m_player.get(), ++m_recoveryStep));
+}
+
+QCoro::Task<> PlayerPageState::awaitStalledPlayer(PlayerBackend *stalled, quint64 recovery)
+{
+    const Ticket ticket{this, m_attempt};
+    co_await m_wait(stallPatience);
+    if (!ticket.isCurrent() || m_recoveryStep != recovery || m_player.get() != stalled || !stalled->isStalled())
+        co_return;
+    reconnectLater();
+}
+
+void PlayerPageState::pictureMoved()
+{
+    if (!m_recovering)
+        return;
+    ++m_recoveryStep;
+    print(QStringLiteral("Reconnected%1").arg(m_texts.onPlayer));
+    setRecovering(false);
+}
+
+void PlayerPageState::reconnectLater()
+{
+    const quint64 recovery = ++m_recoveryStep;
+    const std::optional<std::chrono::milliseconds> delay = m_reconnects.next(m_clock());
+    if (!delay) {
+        print(QStringLiteral("Gave up reconnecting%1 after %2 s")
+                  .arg(m_texts.onPlayer)
+                  .arg(std::chrono::duration_cast<std::chrono::seconds>(m_reconnects.elapsed(m_clock())).count()));
+        // A stalled player could still wake up behind the error view.
+        if (m_player)
+            releaseWithoutWaiting(m_player);
+        setHasError(true);
+        setRecovering(false);
+        leaveReady();
+        updateView();
+        return;
+    }
+    print(QStringLiteral("Reconnecting%1 in %2 s (attempt %3)...")
+              .arg(m_texts.onPlayer)
+              .arg(double(delay->count()) / 1000.0)
+              .arg(m_reconnects.attempts()));
+    startWithoutWaiting(reconnectAfter(*delay, recovery));
+}
+
+QCoro::Task<> PlayerPageState::reconnectAfter(std::chrono::milliseconds delay, quint64 recovery)
+{
+    const Ticket ticket{this, m_attempt};
+    co_await m_wait(delay);
+    if (!ticket.isCurrent() || m_recoveryStep != recovery)
+        co_return;
+    leaveReady();
+    updateView();
+    startAttempt();
+}
+
+void PlayerPageState::setRecovering(bool recovering)
+{
+    if (std::exchange(m_recovering, recovering) == recovering)
+        return;
+    emit recoveringChanged();
+    emit statusTextChanged();
 }
 
 void PlayerPageState::setPlayer(std::shared_ptr<PlayerBackend> player)

@@ -101,7 +101,8 @@ Page {
 
             PlayerLoadingView {
                 anchors.fill: parent
-                visible: screenState.view === PlayerScreenState.Loading
+                visible: screenState.view === PlayerScreenState.Loading || screenState.recovering
+                overPicture: screenState.recovering
             }
 
             PlayerErrorView {
