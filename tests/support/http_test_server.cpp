@@ -114,6 +114,11 @@ void HttpTestServer::setResponse(const QString &path, const Response &response)
     m_responses.insert(path, response);
 }
 
+void HttpTestServer::setResponder(const QString &path, std::function<Response()> responder)
+{
+    m_responders.insert(path, std::move(responder));
+}
+
 void HttpTestServer::serveDirectory(const QString &urlPrefix, const QString &directory)
 {
     QString prefix = urlPrefix.startsWith(u'/') ? urlPrefix : u'/' + urlPrefix;
@@ -169,6 +174,8 @@ HttpTestServer::Response HttpTestServer::lookup(const QString &path) const
 {
     if (const auto it = m_responses.constFind(path); it != m_responses.constEnd())
         return *it;
+    if (const auto it = m_responders.constFind(path); it != m_responders.constEnd())
+        return (*it)();
     for (const auto &[prefix, directory] : m_directories) {
         if (!path.startsWith(prefix))
             continue;
@@ -185,6 +192,8 @@ HttpTestServer::Response HttpTestServer::lookup(const QString &path) const
 
 void HttpTestServer::answer(QTcpSocket *socket, const QString &path)
 {
+    if (m_silent)
+        return;
     const Response response = lookup(path);
     if (response.delayMs > 0) {
         QPointer<QTcpSocket> guard(socket);
