@@ -37,13 +37,19 @@ void setOption(mpv_handle *handle, const char *name, const QString &value)
 // demuxer that opens HLS itself: a live stream whose connection breaks, fails
 // on the network or answers 5xx is asked for again (libmpv already sets
 // "reconnect"), so that a short cut passes without the page noticing more
-// than a stall. Appended, so that other libavformat options survive.
+// than a stall. Appended to the lists once the core runs (only then does
+// libmpv take list changes), so that other libavformat options survive.
 // reconnect_at_eof is never set: on HLS it fetches ended segments forever.
 void rideOutShortCuts(mpv_handle *handle)
 {
-    for (const char *list : {"stream-lavf-o-append", "demuxer-lavf-o-append"}) {
-        for (const char *option : {"reconnect_streamed=1", "reconnect_on_network_error=1", "reconnect_on_http_error=5xx"})
-            setOption(handle, list, QString::fromLatin1(option));
+    for (const char *list : {"stream-lavf-o", "demuxer-lavf-o"}) {
+        for (const char *option : {"reconnect_streamed=1", "reconnect_on_network_error=1", "reconnect_on_http_error=5xx"}) {
+            const char *command[] = {"change-list", list, "append", option, nullptr};
+            const int status = api().command(handle, command);
+            if (status < 0)
+                throw PlayerError(QStringLiteral("option %1 %2: %3")
+                                      .arg(QLatin1String(list), QLatin1String(option), QString::fromUtf8(api().error_string(status))));
+        }
     }
 }
 
@@ -89,7 +95,6 @@ std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuratio
     // as one long recording would fill).
     setOption(handle, "demuxer-max-back-bytes", QStringLiteral("0"));
     setOption(handle, "demuxer-max-bytes", QStringLiteral("32MiB"));
-    rideOutShortCuts(handle);
     if (!configuration.audioOutput.isEmpty())
         setOption(handle, "ao", configuration.audioOutput);
     // libmpv's built-in scripts (statistics overlay, console, automatic
@@ -102,6 +107,7 @@ std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuratio
     const int status = api().initialize(handle);
     if (status < 0)
         throw PlayerError(QStringLiteral("libmpv could not start: ") + QString::fromUtf8(api().error_string(status)));
+    rideOutShortCuts(handle);
     return core;
 }
 

@@ -89,9 +89,11 @@ private slots:
             delays.push_back(*delay);
             now += *delay;
         }
-        const std::vector<std::chrono::milliseconds> expected{1s, 2s, 4s, 8s, 8s, 8s, 8s, 8s, 8s};
+        // 1, 2 and 4 seconds, then every 4 seconds, all within the minute.
+        std::vector<std::chrono::milliseconds> expected{1s, 2s, 4s};
+        expected.resize(16, 4s);
         QCOMPARE(delays, expected);
-        QCOMPARE(schedule.attempts(), 9);
+        QCOMPARE(schedule.attempts(), 16);
         // A new stop starts from the first delay again.
         schedule.start(now);
         QCOMPARE(schedule.next(now), std::optional(1000ms));
@@ -139,8 +141,9 @@ private slots:
     }
 
     // How the recovery goes when the player stops (it fails, or it stalls
-    // past the patience) and the primary address comes back at the n-th
-    // attempt (0: never), with or without a fallback that plays.
+    // past the patience, which stands for the first wait) and the primary
+    // address comes back at the n-th attempt (0: never), with or without a
+    // fallback that plays. Never back: as many attempts as fit in the minute.
     void recoveryAttemptsThenPictureOrError_data()
     {
         addKindColumn();
@@ -155,8 +158,8 @@ private slots:
             QTest::newRow(page + "fails, back at the fourth attempt") << kind << false << 4 << false << 4;
             QTest::newRow(page + "stalls, back at the second attempt") << kind << true << 2 << false << 2;
             QTest::newRow(page + "fails, the fallback plays") << kind << false << 0 << true << 1;
-            QTest::newRow(page + "fails, never back") << kind << false << 0 << false << 9;
-            QTest::newRow(page + "stalls, never back") << kind << true << 0 << false << 9;
+            QTest::newRow(page + "fails, never back") << kind << false << 0 << false << -1;
+            QTest::newRow(page + "stalls, never back") << kind << true << 0 << false << -1;
         }
     }
 
@@ -210,22 +213,28 @@ private slots:
         QCOMPARE(static_cast<FakePlayerBackend *>(state->player().get())->isReleased(), !back);
         QCOMPARE(unreleased(*factory), back ? 1 : 0);
 
-        // The waits: the patience for a stall, then 1, 2, 4 and 8 seconds between attempts.
+        // The waits: 1, 2, 4, then 4 seconds between attempts; for a stall
+        // the patience, then no more before the first attempt.
         std::vector<std::chrono::milliseconds> waits = recoveryWaits(wait);
+        std::vector<std::chrono::milliseconds> schedule{1s, 2s, 4s};
+        schedule.resize(20, 4s);
         if (stalls) {
             QCOMPARE(waits.front(), PlayerPageState::stallPatience);
-            waits.erase(waits.begin());
+            waits.front() = 1s;
         }
-        QCOMPARE(int(waits.size()), attempts);
-        const std::vector<std::chrono::milliseconds> schedule{1s, 2s, 4s, 8s, 8s, 8s, 8s, 8s, 8s};
+        const QString on = onPlayer(kind);
+        const QStringList lines = console.lines().mid(linesBefore);
+        const int scheduled = int(lines.filter(QStringLiteral("Reconnecting%1 in ").arg(on)).size());
+        QCOMPARE(int(waits.size()), scheduled);
+        if (attempts > 0)
+            QCOMPARE(scheduled, attempts);
+        else
+            QVERIFY2(scheduled >= 14, qPrintable(QString::number(scheduled)));
         QVERIFY(std::equal(waits.begin(), waits.end(), schedule.begin()));
 
         // One line for the stop, one for each attempt and one for its outcome.
-        const QString on = onPlayer(kind);
-        const QStringList lines = console.lines().mid(linesBefore);
         QCOMPARE(lines.first(), stalls ? QStringLiteral("Stream stopped%1: no new picture for a while").arg(on)
                                        : QStringLiteral("Stream stopped%1: the stream ended").arg(on));
-        QCOMPARE(lines.filter(QStringLiteral("Reconnecting%1 in ").arg(on)).size(), attempts);
         if (back) {
             QCOMPARE(lines.last(), QStringLiteral("Reconnected%1").arg(on));
         } else {
@@ -233,9 +242,9 @@ private slots:
             const QString gaveUp = QStringLiteral("Gave up reconnecting%1 after ").arg(on);
             QVERIFY2(lines.last().startsWith(gaveUp), qPrintable(lines.last()));
             const int seconds = lines.last().mid(gaveUp.size()).chopped(2).toInt();
-            QVERIFY2(seconds >= 50 && seconds <= 60, qPrintable(lines.last()));
+            QVERIFY2(seconds >= 55 && seconds <= 60, qPrintable(lines.last()));
         }
-        QCOMPARE(lines.filter(QStringLiteral("Reconnecting%1 in 1 s (attempt 1)...").arg(on)).size(), 1);
+        QCOMPARE(lines.filter(QStringLiteral("Reconnecting%1 in %2 s (attempt 1)...").arg(on, stalls ? u"0" : u"1")).size(), 1);
 
         // Retry after giving up starts afresh from the primary address.
         if (!back) {

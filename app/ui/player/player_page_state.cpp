@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QTimer>
+#include <algorithm>
 
 namespace telvora {
 
@@ -290,7 +291,7 @@ QCoro::Task<> PlayerPageState::awaitStalledPlayer(PlayerBackend *stalled, quint6
     co_await m_wait(stallPatience);
     if (!ticket.isCurrent() || m_recoveryStep != recovery || m_player.get() != stalled || !stalled->isStalled())
         co_return;
-    reconnectLater();
+    reconnectLater(stallPatience);
 }
 
 void PlayerPageState::pictureMoved()
@@ -302,7 +303,7 @@ void PlayerPageState::pictureMoved()
     setRecovering(false);
 }
 
-void PlayerPageState::reconnectLater()
+void PlayerPageState::reconnectLater(std::chrono::milliseconds waited)
 {
     const quint64 recovery = ++m_recoveryStep;
     const std::optional<std::chrono::milliseconds> delay = m_reconnects.next(m_clock());
@@ -319,17 +320,19 @@ void PlayerPageState::reconnectLater()
         updateView();
         return;
     }
+    const std::chrono::milliseconds remaining = std::max(*delay - waited, std::chrono::milliseconds(0));
     print(QStringLiteral("Reconnecting%1 in %2 s (attempt %3)...")
               .arg(m_texts.onPlayer)
-              .arg(double(delay->count()) / 1000.0)
+              .arg(double(remaining.count()) / 1000.0)
               .arg(m_reconnects.attempts()));
-    startWithoutWaiting(reconnectAfter(*delay, recovery));
+    startWithoutWaiting(reconnectAfter(remaining, recovery));
 }
 
 QCoro::Task<> PlayerPageState::reconnectAfter(std::chrono::milliseconds delay, quint64 recovery)
 {
     const Ticket ticket{this, m_attempt};
-    co_await m_wait(delay);
+    if (delay.count() > 0)
+        co_await m_wait(delay);
     if (!ticket.isCurrent() || m_recoveryStep != recovery)
         co_return;
     leaveReady();

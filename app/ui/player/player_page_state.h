@@ -83,8 +83,9 @@ public:
 
     // How long a stalled player may take to move again by itself before the
     // page lets go of it; with the player's own notice, the picture has then
-    // stood still for about five seconds.
-    static constexpr std::chrono::milliseconds stallPatience{3000};
+    // stood still for about four seconds. The patience stands for the
+    // recovery's first wait.
+    static constexpr std::chrono::milliseconds stallPatience{2000};
 
     // The pages' own wait unless told otherwise: the event loop's precise
     // timer, which never ends early (Qt's default, coarse, timer may end a
@@ -221,8 +222,9 @@ private:
     QCoro::Task<> awaitStalledPlayer(PlayerBackend *stalled, quint64 recovery);
     // The current player shows pictures again: the recovery, if any, is over.
     void pictureMoved();
-    // The next attempt of the recovery after the schedule's wait, or the error view.
-    void reconnectLater();
+    // The next attempt of the recovery after the schedule's wait, less what
+    // the page has waited already, or the error view.
+    void reconnectLater(std::chrono::milliseconds waited = std::chrono::milliseconds(0));
     QCoro::Task<> reconnectAfter(std::chrono::milliseconds delay, quint64 recovery);
     void setRecovering(bool recovering);
 
