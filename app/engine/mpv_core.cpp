@@ -34,16 +34,20 @@ void setOption(mpv_handle *handle, const char *name, const QString &value)
 }
 
 // libavformat's HTTP reconnect options, for the stream layer and for the
-// demuxer that opens HLS itself: a live stream whose connection breaks, fails
-// on the network or answers 5xx is asked for again (libmpv already sets
-// "reconnect"), so that a short cut passes without the page noticing more
-// than a stall. Appended to the lists once the core runs (only then does
-// libmpv take list changes), so that other libavformat options survive.
-// reconnect_at_eof is never set: on HLS it fetches ended segments forever.
+// demuxer that opens HLS itself: a live stream whose connection breaks or
+// answers 5xx is asked for again (libmpv already sets "reconnect"), so that
+// a short cut passes without the page noticing more than a stall. Its waits
+// between tries are kept to a few seconds in all: past that the page makes
+// its own attempts, and an opening that fails must fail soon. Connections
+// refused at the start are not retried here (reconnect_on_network_error), or
+// a dead channel would keep the page loading. Appended to the lists once the
+// core runs (only then does libmpv take list changes), so that other
+// libavformat options survive. reconnect_at_eof is never set: on HLS it
+// fetches ended segments forever.
 void rideOutShortCuts(mpv_handle *handle)
 {
     for (const char *list : {"stream-lavf-o", "demuxer-lavf-o"}) {
-        for (const char *option : {"reconnect_streamed=1", "reconnect_on_network_error=1", "reconnect_on_http_error=5xx"}) {
+        for (const char *option : {"reconnect_streamed=1", "reconnect_on_http_error=5xx", "reconnect_delay_max=2"}) {
             const char *command[] = {"change-list", list, "append", option, nullptr};
             const int status = api().command(handle, command);
             if (status < 0)
