@@ -74,6 +74,17 @@ public:
         return pictureMoves(page, 10000) ? page : nullptr;
     }
 
+    // Opens a channel of the origin, cuts the origin once the picture moves,
+    // and gives the page once it has noticed; null if any of that failed.
+    QQuickItem *openPlayingThenCut(LiveOrigin &origin)
+    {
+        QQuickItem *page = openPlaying(origin);
+        if (!page)
+            return nullptr;
+        origin.cut();
+        return QTest::qWaitFor([&] { return Fixture::stateOf(page)->isRecovering(); }, 20000) ? page : nullptr;
+    }
+
     // Within the time, the page shows a picture that changes from one grab to the next.
     bool pictureMoves(QQuickItem *page, int withinMs)
     {
@@ -131,17 +142,15 @@ public:
     void lastingCutShowsTheErrorViewAndRetryPlays(LiveOrigin &origin)
     {
         ConsoleCapture console;
-        QQuickItem *page = openPlaying(origin);
+        QElapsedTimer sinceCut;
+        QQuickItem *page = openPlayingThenCut(origin);
+        sinceCut.start();
         QVERIFY(page);
         State *state = Fixture::stateOf(page);
-        QElapsedTimer sinceCut;
-        sinceCut.start();
-        origin.cut();
-        QTRY_VERIFY_WITH_TIMEOUT(state->isRecovering(), 20000);
         // The bound counts from the stop; attempts that take their time may
         // carry the last one a little past it.
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), Kind::failed, 90000);
-        qInfo("%s: gave up %lld ms after the cut", Kind::objectName, sinceCut.elapsed());
+        qInfo("%s: gave up %lld ms after noticing the cut", Kind::objectName, sinceCut.elapsed());
         QVERIFY(!state->isRecovering());
         QCOMPARE(console.linesStartingWith(QStringLiteral("Gave up reconnecting")).size(), 1);
         QVERIFY(!console.linesStartingWith(QStringLiteral("Reconnecting")).isEmpty());
@@ -160,11 +169,8 @@ public:
     void backDuringRecoveryLeavesNothing(LiveOrigin &origin)
     {
         ConsoleCapture console;
-        QQuickItem *page = openPlaying(origin);
+        QQuickItem *page = openPlayingThenCut(origin);
         QVERIFY(page);
-        State *state = Fixture::stateOf(page);
-        origin.cut();
-        QTRY_VERIFY_WITH_TIMEOUT(state->isRecovering(), 20000);
         // Into the attempts: the stopped player let go of.
         QTRY_VERIFY_WITH_TIMEOUT(!console.linesStartingWith(QStringLiteral("Reconnecting")).isEmpty(), 20000);
         const int linesAtBack = console.lines().size();
