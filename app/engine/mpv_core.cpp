@@ -29,6 +29,30 @@ void setOption(mpv_handle *handle, const char *name, const QString &value)
         throw PlayerError(QStringLiteral("option %1: %2").arg(QLatin1String(name), QString::fromUtf8(api().error_string(status))));
 }
 
+// libavformat's HTTP reconnect options, for the stream layer and for the
+// demuxer that opens HLS itself: a live stream whose connection breaks or
+// answers 5xx is asked for again (libmpv already sets "reconnect"), so that
+// a short cut passes without the page noticing more than a stall. Its waits
+// between tries are kept to a few seconds in all: past that the page makes
+// its own attempts, and an opening that fails must fail soon. Connections
+// refused at the start are not retried here (reconnect_on_network_error), or
+// a dead channel would keep the page loading. Appended to the lists once the
+// core runs (only then does libmpv take list changes), so that other
+// libavformat options survive. reconnect_at_eof is never set: on HLS it
+// fetches ended segments forever.
+void rideOutShortCuts(mpv_handle *handle)
+{
+    for (const char *list : {"stream-lavf-o", "demuxer-lavf-o"}) {
+        for (const char *option : {"reconnect_streamed=1", "reconnect_on_http_error=5xx", "reconnect_delay_max=2"}) {
+            const char *command[] = {"change-list", list, "append", option, nullptr};
+            const int status = api().command(handle, command);
+            if (status < 0)
+                throw PlayerError(QStringLiteral("option %1 %2: %3")
+                                      .arg(QLatin1String(list), QLatin1String(option), QString::fromUtf8(api().error_string(status))));
+        }
+    }
+}
+
 } // namespace
 
 QString protocolWhitelistOption(const QString &address)
@@ -91,6 +115,7 @@ std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuratio
     const int status = api().initialize(handle);
     if (status < 0)
         throw PlayerError(QStringLiteral("libmpv could not start: ") + QString::fromUtf8(api().error_string(status)));
+    rideOutShortCuts(handle);
     return core;
 }
 

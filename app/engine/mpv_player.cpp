@@ -13,14 +13,15 @@ namespace {
 
 const QString releasedReason = QStringLiteral("the player was released");
 
-// What the controls show and the picture's size, reported by libmpv on change.
+// What the controls show, the picture's size, and the playback position
+// (which moves with every frame played), reported by libmpv on change.
 struct ObservedProperty {
     const char *name;
     mpv_format format;
 };
 constexpr ObservedProperty observedProperties[] = {
     {"pause", MPV_FORMAT_FLAG}, {"mute", MPV_FORMAT_FLAG}, {"volume", MPV_FORMAT_DOUBLE},
-    {"dwidth", MPV_FORMAT_INT64}, {"dheight", MPV_FORMAT_INT64},
+    {"dwidth", MPV_FORMAT_INT64}, {"dheight", MPV_FORMAT_INT64}, {"time-pos", MPV_FORMAT_DOUBLE},
 };
 
 // What libmpv is told to open instead of a refused address: a scheme no
@@ -355,6 +356,9 @@ void MpvPlayer::handlePropertyChange(const mpv_event &event)
         const double volume = known ? *static_cast<double *>(property->data) : 100.0;
         if (!qFuzzyCompare(std::exchange(m_volume, volume), volume))
             emit volumeChanged();
+    } else if (name == "time-pos") {
+        if (known)
+            emit positionMoved();
     } else if (name == "dwidth" || name == "dheight") {
         const int value = known ? int(*static_cast<int64_t *>(property->data)) : 0;
         QSize size = m_videoSize;

@@ -73,6 +73,8 @@ signals:
     void mutedChanged();
     void volumeChanged();
     void videoSizeChanged();
+    // Playback went on: the position moved.
+    void positionMoved();
     void fileLoaded();
     void endOfFile(const QString &error);
     void released();

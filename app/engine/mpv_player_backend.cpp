@@ -11,11 +11,19 @@ MpvPlayerBackend::MpvPlayerBackend(const MediaSource &source, const PlayerConfig
     : m_player(MpvPlayer::create(configuration)), m_address(source.address), m_headers(source.headers)
 {
     // libmpv reports a stream that breaks off after it was opened as the end
-    // of its file, with an error.
+    // of its file, with an error, or without one when the server closed the
+    // connection: a live stream has no end, so either is a drop. (The end
+    // that a release causes is not reported.)
     connect(m_player.get(), &MpvPlayer::endOfFile, this, [this](const QString &error) {
-        if (m_opened && !error.isEmpty())
-            reportPlaybackFailure(error);
+        if (!m_opened)
+            return;
+        m_stallWatch.setWatching(false);
+        reportPlaybackFailure(error.isEmpty() ? QStringLiteral("the stream ended") : error);
     });
+    connect(m_player.get(), &MpvPlayer::positionMoved, &m_stallWatch, &StallWatch::pictureMoved);
+    connect(&m_stallWatch, &StallWatch::stalledChanged, this, &MpvPlayerBackend::reportStalled);
+    connect(m_player.get(), &MpvPlayer::pausedChanged, this, &MpvPlayerBackend::watchForStall);
+    connect(m_player.get(), &MpvPlayer::released, this, &MpvPlayerBackend::watchForStall);
     connect(m_player.get(), &MpvPlayer::pausedChanged, this, &PlayerBackend::pausedChanged);
     connect(m_player.get(), &MpvPlayer::mutedChanged, this, &PlayerBackend::mutedChanged);
     connect(m_player.get(), &MpvPlayer::volumeChanged, this, &PlayerBackend::volumeChanged);
@@ -53,8 +61,15 @@ QCoro::Task<> MpvPlayerBackend::open()
     const QString address = m_address;
     const RequestHeaders headers = m_headers;
     co_await player->open(address, headers);
-    if (self)
+    if (self) {
         m_opened = true;
+        watchForStall();
+    }
+}
+
+void MpvPlayerBackend::watchForStall()
+{
+    m_stallWatch.setWatching(m_opened && !m_player->isReleased() && !m_player->isPaused() && errorText().isEmpty());
 }
 
 QCoro::Task<> MpvPlayerBackend::play()

@@ -4,6 +4,7 @@
 
 #include "engine/mpv_core.h"
 #include "engine/player_backend.h"
+#include "engine/stall_watch.h"
 
 #include <memory>
 
@@ -39,7 +40,11 @@ public:
     const std::shared_ptr<MpvPlayer> &player() const { return m_player; }
 
 private:
+    // The picture should move: opened, not paused, not released, not failed.
+    void watchForStall();
+
     std::shared_ptr<MpvPlayer> m_player;
+    StallWatch m_stallWatch;
     QString m_address;
     RequestHeaders m_headers;
     bool m_opened = false;

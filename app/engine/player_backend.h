@@ -58,6 +58,7 @@ class PlayerBackend : public QObject {
     Q_PROPERTY(double volume READ volume WRITE setVolume NOTIFY volumeChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY playbackFailed)
     Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY firstFrameShown)
+    Q_PROPERTY(bool stalled READ isStalled NOTIFY stalledChanged)
 public:
     using QObject::QObject;
     ~PlayerBackend() override = default;
@@ -94,10 +95,17 @@ public:
     QString errorText() const { return m_errorText; }
     // Whether the player has shown a picture yet.
     bool hasFrame() const { return m_hasFrame; }
+    // Whether its picture has stopped while it should play: opened, not
+    // paused by the viewer, and no new picture for a couple of seconds (the
+    // network stalled, the engine's buffer ran dry). Clears when pictures
+    // move again; a player that gives up reports playbackFailed instead.
+    bool isStalled() const { return m_stalled; }
 
 signals:
-    // The stream failed after open() had completed: the first such failure only.
+    // The stream failed after open() had completed, or ended though a live
+    // stream has no end: the first such failure only.
     void playbackFailed(const QString &message);
+    void stalledChanged();
     // The first picture has been shown.
     void firstFrameShown();
     void pausedChanged();
@@ -106,7 +114,7 @@ signals:
 
 protected:
     // For the engines: a failure while playing (only the first one counts),
-    // and the first picture shown.
+    // the first picture shown, and a stall beginning or ending.
     void reportPlaybackFailure(const QString &message)
     {
         if (!m_errorText.isEmpty())
@@ -120,10 +128,16 @@ protected:
             return;
         emit firstFrameShown();
     }
+    void reportStalled(bool stalled)
+    {
+        if (std::exchange(m_stalled, stalled) != stalled)
+            emit stalledChanged();
+    }
 
 private:
     QString m_errorText;
     bool m_hasFrame = false;
+    bool m_stalled = false;
 };
 
 // Makes the players of one kind. Pages hold a factory, so tests can give them a fake.

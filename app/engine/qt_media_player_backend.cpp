@@ -63,9 +63,13 @@ QtMediaPlayerBackend::QtMediaPlayerBackend(MediaSource source, std::chrono::mill
     connect(m_audio, &QAudioOutput::mutedChanged, this, &QtMediaPlayerBackend::mutedChanged);
     connect(m_audio, &QAudioOutput::volumeChanged, this, &QtMediaPlayerBackend::volumeChanged);
     connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-        if (frame.isValid())
-            reportFirstFrame();
+        if (!frame.isValid())
+            return;
+        reportFirstFrame();
+        m_stallWatch.pictureMoved();
     });
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &QtMediaPlayerBackend::watchForStall);
+    connect(&m_stallWatch, &StallWatch::stalledChanged, this, &QtMediaPlayerBackend::reportStalled);
 
     m_openTimer.setSingleShot(true);
     connect(&m_openTimer, &QTimer::timeout, this, [this] {
@@ -152,6 +156,7 @@ QCoro::Task<> QtMediaPlayerBackend::release()
             m_initialized = false;
             emit initializedChanged();
         }
+        watchForStall();
     }
     co_await gone;
 }
@@ -206,14 +211,27 @@ void QtMediaPlayerBackend::onMediaStatus()
         onError(m_player->errorString().isEmpty() ? QStringLiteral("the stream cannot be played") : m_player->errorString());
         return;
     }
+    if (status == QMediaPlayer::EndOfMedia && m_initialized && m_player->loops() != QMediaPlayer::Infinite) {
+        // A live stream has no end: one that ends was dropped.
+        reportPlaybackFailure(QStringLiteral("the stream ended"));
+        watchForStall();
+        return;
+    }
     const bool ready = status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia
         || status == QMediaPlayer::BufferingMedia;
     if (ready && m_opening && !m_opened.isSettled()) {
         m_openTimer.stop();
         m_initialized = true;
         emit initializedChanged();
+        watchForStall();
         m_opened.resolve();
     }
+}
+
+void QtMediaPlayerBackend::watchForStall()
+{
+    m_stallWatch.setWatching(m_player && m_initialized && m_player->playbackState() == QMediaPlayer::PlayingState
+                             && errorText().isEmpty());
 }
 
 namespace {
@@ -238,8 +256,10 @@ void QtMediaPlayerBackend::onError(const QString &fullMessage)
         m_opened.fail(message);
         return;
     }
-    if (m_initialized)
+    if (m_initialized) {
         reportPlaybackFailure(message);
+        watchForStall();
+    }
 }
 
 std::shared_ptr<PlayerBackend> QtMediaPlayerBackendFactory::create(const MediaSource &source)

@@ -5,6 +5,7 @@
 
 #include "engine/pending_result.h"
 #include "engine/player_backend.h"
+#include "engine/stall_watch.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
@@ -67,6 +68,8 @@ signals:
 private:
     void onMediaStatus();
     void onError(const QString &message);
+    // The picture should move: open, playing, not failed.
+    void watchForStall();
 
     MediaSource m_source;
     std::chrono::milliseconds m_openTimeout;
@@ -74,6 +77,7 @@ private:
     QPointer<QAudioOutput> m_audio;
     QPointer<QVideoSink> m_sink;
     QTimer m_openTimer;
+    StallWatch m_stallWatch;
     mpv::PendingResult m_opened;
     mpv::PendingResult m_gone;
     bool m_opening = false;

@@ -103,6 +103,11 @@ std::function<QCoro::Task<>(std::chrono::milliseconds)> FakeWait::function()
     return [this](std::chrono::milliseconds duration) { return waitFor(duration); };
 }
 
+std::function<std::chrono::steady_clock::time_point()> FakeWait::clock()
+{
+    return [this] { return m_now; };
+}
+
 bool FakeWait::isWaiting() const
 {
     return waiting() > 0;
@@ -110,21 +115,22 @@ bool FakeWait::isWaiting() const
 
 int FakeWait::waiting() const
 {
-    return int(std::count_if(m_waits.begin(), m_waits.end(), [](const HeldOperation &wait) { return wait.isHeld(); }));
+    return int(std::count_if(m_waits.begin(), m_waits.end(), [](const Held &wait) { return wait.operation.isHeld(); }));
 }
 
 void FakeWait::elapse()
 {
-    const auto oldest = std::find_if(m_waits.begin(), m_waits.end(), [](const HeldOperation &wait) { return wait.isHeld(); });
+    const auto oldest = std::find_if(m_waits.begin(), m_waits.end(), [](const Held &wait) { return wait.operation.isHeld(); });
     if (oldest == m_waits.end())
         return;
+    m_now += oldest->duration;
     // The waiter reads the wait's outcome as it resumes; the wait goes after.
-    oldest->succeed();
+    oldest->operation.succeed();
     m_waits.erase(oldest);
 }
 
 QCoro::Task<> FakeWait::waitFor(std::chrono::milliseconds duration)
 {
     requests.push_back(duration);
-    co_await m_waits.emplace_back();
+    co_await m_waits.emplace_back(duration).operation;
 }

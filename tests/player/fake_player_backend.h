@@ -84,6 +84,15 @@ public:
 
     const telvora::MediaSource &source() const { return m_source; }
     bool isReleased() const { return m_released; }
+    // What an engine reports while it plays: a picture, a stall beginning or
+    // ending, a failure (its stream broke off or ended).
+    void showPicture() { reportFirstFrame(); }
+    void stall(bool stalled) { reportStalled(stalled); }
+    void failWhilePlaying(const QString &message)
+    {
+        reportStalled(false);
+        reportPlaybackFailure(message);
+    }
     // What was asked of the player, in order, in libmpv's words where it has
     // them: "hwdec=auto" (hardware decoding), "loops=infinite" or "loops=1"
     // (looping on or off), "open", "play", "release".
@@ -115,11 +124,17 @@ public:
 };
 
 // Waits that the test lets elapse, oldest first (as waits of one length end
-// in the order they began), and a record of every wait asked for.
+// in the order they began), and a record of every wait asked for. Its clock
+// moves on by each wait's length as the wait elapses, and by advance().
 class FakeWait {
 public:
     // The function a page waits with.
     std::function<QCoro::Task<>(std::chrono::milliseconds)> function();
+    // The clock a page reads the time from.
+    std::function<std::chrono::steady_clock::time_point()> clock();
+    // Time passes without a wait ending (an engine taking its time).
+    void advance(std::chrono::milliseconds duration) { m_now += duration; }
+    std::chrono::steady_clock::time_point now() const { return m_now; }
 
     bool isWaiting() const;
     // How many waits are under way.
@@ -133,5 +148,10 @@ public:
 private:
     QCoro::Task<> waitFor(std::chrono::milliseconds duration);
 
-    std::list<HeldOperation> m_waits; // a list: a wait's place stays while it is held
+    struct Held {
+        std::chrono::milliseconds duration;
+        HeldOperation operation;
+    };
+    std::list<Held> m_waits; // a list: a wait's place stays while it is held
+    std::chrono::steady_clock::time_point m_now;
 };

@@ -124,8 +124,8 @@ struct AttemptRow {
     }
 };
 
-// Gives the page its channel and players, and for a page that waits before
-// each attempt the test's wait, and starts it.
+// Gives the page its channel and players, and the test's wait and clock
+// when given, and starts it.
 template<typename State>
 void startPage(State &state, const telvora::Channel &channel, std::shared_ptr<FakePlayerFactory> factory,
                FakeWait *wait = nullptr)
@@ -133,8 +133,10 @@ void startPage(State &state, const telvora::Channel &channel, std::shared_ptr<Fa
     state.setChannel(channel);
     state.setPlayerFactory(std::move(factory));
     if constexpr (requires(State &page, FakeWait &test) { page.setWait(test.function()); }) {
-        if (wait)
+        if (wait) {
             state.setWait(wait->function());
+            state.setClock(wait->clock());
+        }
     }
     state.init();
 }

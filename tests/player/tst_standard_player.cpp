@@ -282,7 +282,10 @@ private slots:
         closeAndExpectNothingLeft(page);
     }
 
-    void aStreamThatStopsWhilePlayingShowsItsErrorInTheOverlay()
+    // A stream that stops while playing shows its error in the overlay, over
+    // the last picture, until the page tries again: here its primary address
+    // stays refused and its fallback plays.
+    void aStreamThatStopsWhilePlayingShowsItsErrorThenTheFallbackPlays()
     {
         HttpTestServer shortLived;
         shortLived.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
@@ -301,13 +304,17 @@ private slots:
         QVERIFY(message->property("text").toString().size() > QStringLiteral("Stream Error: ").size());
         // The viewer reads the player's message, not GStreamer's source locations.
         QVERIFY(!message->property("text").toString().contains(QLatin1String(".c(")));
-        // The page stays in its overlay: no error view, no fallback.
-        QCOMPARE(state->view(), View::Overlay);
+        QVERIFY(state->isRecovering());
         QVERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("errorView"))->isVisible());
-        // The controls fade out in place of the message.
-        QTRY_VERIFY(!StandardPlayerFixture::findItem(page, QStringLiteral("controlsBar"))->isVisible());
-        QCOMPARE(factory->sources.size(), 1);
-        QVERIFY(pageLines(console).isEmpty());
+
+        // The page tries the primary address again, then its fallback, which plays.
+        QTRY_COMPARE_WITH_TIMEOUT(factory->sources.size(), 3, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isRecovering(), 15000);
+        QCOMPARE(state->view(), View::Overlay);
+        QCOMPARE(factory->sources.last().address, live());
+        QCOMPARE(pageLines(console).size(), 2); // the primary refused, and the fallback tried
+        QCOMPARE(console.linesStartingWith(QStringLiteral("Reconnecting in 1 s")).size(), 1);
+        QCOMPARE(console.linesStartingWith(QStringLiteral("Reconnected")).size(), 1);
         closeAndExpectNothingLeft(page);
     }
 

@@ -114,6 +114,11 @@ void HttpTestServer::setResponse(const QString &path, const Response &response)
     m_responses.insert(path, response);
 }
 
+void HttpTestServer::setResponder(const QString &path, std::function<Response()> responder)
+{
+    m_responders.insert(path, std::move(responder));
+}
+
 void HttpTestServer::serveDirectory(const QString &urlPrefix, const QString &directory)
 {
     QString prefix = urlPrefix.startsWith(u'/') ? urlPrefix : u'/' + urlPrefix;
@@ -176,6 +181,8 @@ HttpTestServer::Response HttpTestServer::lookup(const QString &path) const
 {
     if (const auto it = m_responses.constFind(path); it != m_responses.constEnd())
         return *it;
+    if (const auto it = m_responders.constFind(path); it != m_responders.constEnd())
+        return (*it)();
     for (const auto &[prefix, directory] : m_directories) {
         if (!path.startsWith(prefix))
             continue;
@@ -205,6 +212,8 @@ void HttpTestServer::requireHeaders(const QString &urlPrefix, const QList<QPair<
 
 void HttpTestServer::answer(QTcpSocket *socket, const Request &request)
 {
+    if (m_silent)
+        return;
     Response response = lookup(request.path);
     for (const auto &[prefix, required] : std::as_const(m_requiredHeaders)) {
         if (!request.path.startsWith(prefix))

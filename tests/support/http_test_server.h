@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QTcpServer;
 class QTcpSocket;
@@ -65,6 +66,8 @@ public:
     QUrl url(const QString &path) const;
 
     void setResponse(const QString &path, const Response &response);
+    // The answer for the path, made anew for each request (a live playlist).
+    void setResponder(const QString &path, std::function<Response()> responder);
     void serveDirectory(const QString &urlPrefix, const QString &directory);
     int requestCount(const QString &path) const { return m_requestCounts.value(path); }
 
@@ -86,6 +89,9 @@ public:
     void stop();
     // Listens again on the same port.
     bool restart();
+    // While silent, connections are accepted and requests read, but none is
+    // answered (a server that hangs); a request left unanswered stays so.
+    void setSilent(bool silent) { m_silent = silent; }
 
 private:
     void onNewConnection();
@@ -101,6 +107,8 @@ private:
     QString m_scheme;
     quint16 m_port = 0;
     QHash<QString, Response> m_responses;
+    QHash<QString, std::function<Response()>> m_responders;
+    bool m_silent = false;
     QList<QPair<QString, QString>> m_directories;
     QHash<QString, int> m_requestCounts;
     QList<Request> m_requests;

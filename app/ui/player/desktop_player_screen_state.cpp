@@ -2,35 +2,19 @@
 
 #include "ui/player/player_engines.h"
 
-#include <QCoro/QCoroTimer>
-#include <QTimer>
 #include <optional>
 #include <utility>
 
 namespace telvora {
 
-QCoro::Task<> DesktopPlayerScreenState::timerWait(std::chrono::milliseconds duration)
-{
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setSingleShot(true);
-    timer.start(duration);
-    co_await timer;
-}
-
 DesktopPlayerScreenState::DesktopPlayerScreenState(QObject *parent)
     : PlayerPageState(PlayerEngine::Libmpv,
                       {.failure = QStringLiteral("Desktop player error: "),
-                       .fallingBack = QStringLiteral("Primary URL failed on desktop player, attempting fallback...")},
+                       .fallingBack = QStringLiteral("Primary URL failed on desktop player, attempting fallback..."),
+                       .onPlayer = QStringLiteral(" on desktop player")},
                       parent)
 {
     connect(this, &PlayerPageState::playerChanged, this, &DesktopPlayerScreenState::showPlayerOutput);
-}
-
-void DesktopPlayerScreenState::takeServices(const ScreenServices &services)
-{
-    if (!m_wait)
-        m_wait = services.wait();
 }
 
 DesktopPlayerScreenState::~DesktopPlayerScreenState()
@@ -40,7 +24,7 @@ DesktopPlayerScreenState::~DesktopPlayerScreenState()
 
 QCoro::Task<> DesktopPlayerScreenState::prepareAttempt(std::shared_ptr<PlayerBackend> previous)
 {
-    const Wait wait = m_wait ? m_wait : Wait(timerWait);
+    const Wait wait = this->wait();
     if (previous) {
         std::optional<QString> releaseError;
         try {

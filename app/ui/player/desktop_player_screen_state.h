@@ -32,22 +32,12 @@ public:
     enum class View { Loading = int(PlayerPhase::Loading), Error = int(PlayerPhase::Failed), Video = int(PlayerPhase::Ready) };
     Q_ENUM(View)
 
-    // Completes after the given time.
-    using Wait = ScreenServices::Wait;
-
     static constexpr std::chrono::milliseconds startDelay{250};
-    // The page's own wait unless told otherwise: the event loop's precise
-    // timer, which never ends early (Qt's default, coarse, timer may end a
-    // wait up to 5% early).
-    static QCoro::Task<> timerWait(std::chrono::milliseconds duration);
 
     explicit DesktopPlayerScreenState(QObject *parent = nullptr);
     // Disposes, if the page has not done so.
     ~DesktopPlayerScreenState() override;
 
-    // What this page waits with; set before init (else its services' wait,
-    // or timerWait).
-    void setWait(Wait wait) { m_wait = std::move(wait); }
 
     bool isInitialized() const { return m_isInitialized; }
     bool isPlayerCreated() const { return player() != nullptr; }
@@ -69,11 +59,9 @@ private:
     void attemptSucceeded(const std::shared_ptr<PlayerBackend> &player) override;
     bool isReady() const override { return m_isInitialized; }
     void leaveReady() override;
-    void takeServices(const ScreenServices &services) override;
 
     void showPlayerOutput();
 
-    Wait m_wait;
     QPointer<mpv::MpvVideoController> m_videoController;
     bool m_isInitialized = false;
 };

@@ -97,9 +97,12 @@ Page {
             }
 
             // Covers the picture, which a player may draw on while the stream opens.
+            // While a stopped stream is brought back, the indicator shows
+            // over the last picture.
             PlayerLoadingView {
                 anchors.fill: parent
-                visible: page.screenState.loading
+                visible: page.screenState.loading || page.screenState.recovering
+                overPicture: page.screenState.recovering
             }
 
             PlayerErrorView {

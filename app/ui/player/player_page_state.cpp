@@ -5,7 +5,10 @@
 #include "ui/player/player_engines.h"
 #include "ui/player/start_without_waiting.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDebug>
+#include <QTimer>
+#include <algorithm>
 
 namespace telvora {
 
@@ -26,7 +29,7 @@ QString protectedStreamMessage(const StreamOptions &options)
 } // namespace
 
 PlayerPageState::PlayerPageState(PlayerEngine engine, ConsoleTexts texts, QObject *parent)
-    : QObject(parent), m_engine(engine), m_texts(std::move(texts))
+    : QObject(parent), m_engine(engine), m_texts(std::move(texts)), m_clock([] { return std::chrono::steady_clock::now(); })
 {
     connect(this, &PlayerPageState::viewChanged, this, &PlayerPageState::statusTextChanged);
     connect(&m_mediaSession, &PlayerMediaSession::stateChanged, this, &PlayerPageState::statusTextChanged);
@@ -35,6 +38,15 @@ PlayerPageState::PlayerPageState(PlayerEngine engine, ConsoleTexts texts, QObjec
 }
 
 PlayerPageState::~PlayerPageState() = default;
+
+QCoro::Task<> PlayerPageState::timerWait(std::chrono::milliseconds duration)
+{
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
+}
 
 void PlayerPageState::init()
 {
@@ -45,10 +57,13 @@ void PlayerPageState::init()
     if (const ScreenServices *services = ScreenServices::of(this)) {
         if (!m_playerFactory)
             m_playerFactory = services->playerFactory(m_engine);
-        takeServices(*services);
+        if (!m_wait)
+            m_wait = services->wait();
     }
     if (!m_playerFactory)
         m_playerFactory = ownPlayerFactory(m_engine);
+    if (!m_wait)
+        m_wait = timerWait;
     m_lineup = ChannelLineup::fromVariantList(m_lineupEntries, m_channel);
     m_lineupEntries.clear();
     if (m_lineup.canStep())
@@ -70,6 +85,7 @@ void PlayerPageState::dispose()
     if (!m_mounted)
         return;
     m_mounted = false;
+    setRecovering(false);
     KeepAwake::disable();
     m_mediaSession.stop();
     m_controls.leaveFullScreen();
@@ -96,6 +112,7 @@ void PlayerPageState::switchChannel(int direction)
     // The attempt under way no longer counts from here.
     ++m_attempt;
     setHasError(false);
+    setRecovering(false);
     leaveReady();
     updateView();
     emit statusTextChanged();
@@ -112,7 +129,8 @@ bool PlayerPageState::handleKey(int key, int modifiers)
 {
     // A key that acts on the controls counts as input over the player, which
     // shows them; only while the player plays, as they are hidden otherwise.
-    const bool playing = phase() == PlayerPhase::Ready;
+    // A page that recovers keeps its controls' keys between its attempts.
+    const bool playing = phase() == PlayerPhase::Ready || m_recovering;
     switch (key) {
     case Qt::Key_PageDown:
     case Qt::Key_ChannelUp:
@@ -174,7 +192,7 @@ PlayerPhase PlayerPageState::phase() const
 
 QString PlayerPageState::statusText() const
 {
-    const QString status = spokenPlayerStatus(phase(), m_mediaSession.isPaused());
+    const QString status = spokenPlayerStatus(phase(), m_mediaSession.isPaused(), m_recovering);
     // While a channel loads, its name is said with it: a switch is heard.
     if (phase() == PlayerPhase::Loading)
         return m_channel.name().toString() + QStringLiteral(", ") + status;
@@ -236,8 +254,14 @@ QCoro::Task<> PlayerPageState::attempt(bool useFallback)
                 co_return;
             }
         }
+        watchPlayer(player);
         attemptSucceeded(player);
         updateView();
+        // What the player reported while the last steps completed.
+        if (!player->errorText().isEmpty())
+            pictureStopped(player->errorText(), true);
+        else if (player->hasFrame() && !player->isStalled())
+            pictureMoved();
         co_return;
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
@@ -254,8 +278,113 @@ QCoro::Task<> PlayerPageState::attempt(bool useFallback)
         co_await attempt(true);
         co_return;
     }
+    if (m_recovering) {
+        reconnectLater();
+        co_return;
+    }
     setHasError(true);
     updateView();
+}
+
+void PlayerPageState::watchPlayer(const std::shared_ptr<PlayerBackend> &player)
+{
+    // Only the page's current player counts: one let go of may still report.
+    PlayerBackend *watched = player.get();
+    connect(watched, &PlayerBackend::playbackFailed, this, [this, watched](const QString &message) {
+        if (m_player.get() == watched)
+            pictureStopped(message, true);
+    });
+    connect(watched, &PlayerBackend::stalledChanged, this, [this, watched] {
+        if (m_player.get() != watched || !watched->errorText().isEmpty())
+            return;
+        if (watched->isStalled())
+            pictureStopped(QStringLiteral("no new picture for a while"), false);
+        else if (watched->hasFrame())
+            pictureMoved();
+    });
+    connect(watched, &PlayerBackend::firstFrameShown, this, [this, watched] {
+        if (m_player.get() == watched && watched->errorText().isEmpty() && !watched->isStalled())
+            pictureMoved();
+    });
+}
+
+void PlayerPageState::pictureStopped(const QString &reason, bool gaveUp)
+{
+    if (!m_mounted || m_hasError)
+        return;
+    if (!m_recovering) {
+        m_reconnects.start(m_clock());
+        print(QStringLiteral("Stream stopped%1: %2").arg(m_texts.onPlayer, reason));
+        setRecovering(true);
+    }
+    if (gaveUp) {
+        reconnectLater();
+        return;
+    }
+    startWithoutWaiting(awaitStalledPlayer(m_player.get(), ++m_recoveryStep));
+}
+
+QCoro::Task<> PlayerPageState::awaitStalledPlayer(PlayerBackend *stalled, quint64 recovery)
+{
+    const Ticket ticket{this, m_attempt};
+    co_await m_wait(stallPatience);
+    if (!ticket.isCurrent() || m_recoveryStep != recovery || m_player.get() != stalled || !stalled->isStalled())
+        co_return;
+    reconnectLater(stallPatience);
+}
+
+void PlayerPageState::pictureMoved()
+{
+    if (!m_recovering)
+        return;
+    ++m_recoveryStep;
+    print(QStringLiteral("Reconnected%1").arg(m_texts.onPlayer));
+    setRecovering(false);
+}
+
+void PlayerPageState::reconnectLater(std::chrono::milliseconds waited)
+{
+    const quint64 recovery = ++m_recoveryStep;
+    const std::optional<std::chrono::milliseconds> delay = m_reconnects.next(m_clock());
+    if (!delay) {
+        print(QStringLiteral("Gave up reconnecting%1 after %2 s")
+                  .arg(m_texts.onPlayer)
+                  .arg(std::chrono::duration_cast<std::chrono::seconds>(m_reconnects.elapsed(m_clock())).count()));
+        // A stalled player could still wake up behind the error view.
+        if (m_player)
+            releaseWithoutWaiting(m_player);
+        setHasError(true);
+        setRecovering(false);
+        leaveReady();
+        updateView();
+        return;
+    }
+    const std::chrono::milliseconds remaining = std::max(*delay - waited, std::chrono::milliseconds(0));
+    print(QStringLiteral("Reconnecting%1 in %2 s (attempt %3)...")
+              .arg(m_texts.onPlayer)
+              .arg(double(remaining.count()) / 1000.0)
+              .arg(m_reconnects.attempts()));
+    startWithoutWaiting(reconnectAfter(remaining, recovery));
+}
+
+QCoro::Task<> PlayerPageState::reconnectAfter(std::chrono::milliseconds delay, quint64 recovery)
+{
+    const Ticket ticket{this, m_attempt};
+    if (delay.count() > 0)
+        co_await m_wait(delay);
+    if (!ticket.isCurrent() || m_recoveryStep != recovery)
+        co_return;
+    leaveReady();
+    updateView();
+    startAttempt();
+}
+
+void PlayerPageState::setRecovering(bool recovering)
+{
+    if (std::exchange(m_recovering, recovering) == recovering)
+        return;
+    emit recoveringChanged();
+    emit statusTextChanged();
 }
 
 void PlayerPageState::setPlayer(std::shared_ptr<PlayerBackend> player)

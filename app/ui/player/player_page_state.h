@@ -5,6 +5,7 @@
 #include "engine/player_backend.h"
 #include "ui/player/player_controls.h"
 #include "ui/player/player_media_session.h"
+#include "ui/player/reconnect_schedule.h"
 #include "ui/player/spoken_player_status.h"
 #include "ui/shell/screen_services.h"
 
@@ -15,6 +16,8 @@
 #include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <QVariantList>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace telvora {
@@ -44,6 +47,16 @@ namespace telvora {
 // handled the input queued before it, so presses that arrive together open
 // only the last channel chosen.
 //
+// Once playing, the page watches its player. When the picture stops (the
+// player failed, its stream ended, or it stalled and did not come back within
+// stallPatience), the page is recovering: it says so, and makes new attempts
+// from the primary address as the reconnect schedule says, each in the
+// skeleton above (fallback included), the stopped player kept on show until
+// the next attempt lets go of it. A player that moves again, or a new one that
+// shows its first picture, ends the recovery; an attempt that would start past
+// the schedule's bound gives up with the error view. A switch or the close
+// ends a recovery at once, as it ends an attempt.
+//
 // A page opens with init and closes with dispose, each once. A page's
 // destructor must dispose: this base's cannot, as the page's own steps are
 // gone by then.
@@ -61,15 +74,37 @@ class PlayerPageState : public QObject, public QQmlParserStatus {
     // Whether the page shows its loading view, or its error view.
     Q_PROPERTY(bool loading READ isLoading NOTIFY viewChanged)
     Q_PROPERTY(bool failed READ isFailed NOTIFY viewChanged)
+    // The picture stopped and the page is bringing it back: the loading
+    // indicator shows over whatever the player area shows.
+    Q_PROPERTY(bool recovering READ isRecovering NOTIFY recoveringChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
     Q_PROPERTY(telvora::PlayerControls *controls READ controls CONSTANT)
 public:
+    // Completes after the given time.
+    using Wait = ScreenServices::Wait;
+    // The time now, on a clock that only goes forward.
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // How long a stalled player may take to move again by itself before the
+    // page lets go of it; with the player's own notice, the picture has then
+    // stood still for about four seconds. The patience stands for the
+    // recovery's first wait.
+    static constexpr std::chrono::milliseconds stallPatience{2000};
+
+    // The pages' own wait unless told otherwise: the event loop's precise
+    // timer, which never ends early (Qt's default, coarse, timer may end a
+    // wait up to 5% early).
+    static QCoro::Task<> timerWait(std::chrono::milliseconds duration);
+
     ~PlayerPageState() override;
 
     // What this page makes its players with; set before init. Unset, init
     // takes the factory of the page's services for its engine, or else the
     // engine's own.
     void setPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory) { m_playerFactory = std::move(factory); }
+    // What this page waits with and reads the time from; set before init.
+    void setWait(Wait wait) { m_wait = std::move(wait); }
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // Switches keep-awake on, shows the channel in the media controls and
     // starts the first attempt; once.
@@ -94,6 +129,7 @@ public:
     Q_INVOKABLE bool handleKey(int key, int modifiers = Qt::NoModifier);
 
     bool hasError() const { return m_hasError; }
+    bool isRecovering() const { return m_recovering; }
     // Where the page's attempt stands: failed, ready, or else loading.
     PlayerPhase phase() const;
     bool isLoading() const { return phase() == PlayerPhase::Loading; }
@@ -117,6 +153,7 @@ public:
 
 signals:
     void hasErrorChanged();
+    void recoveringChanged();
     void channelChanged();
     void canSwitchChannelChanged();
     // The viewer asked to leave the page (a key); the page closes itself.
@@ -130,9 +167,12 @@ signals:
 protected:
     // The lines a page prints when an attempt fails: before the failure's
     // text, and before it tries the fallback address.
+    // While it recovers, its lines name the player with `onPlayer` (" on
+    // desktop player", say).
     struct ConsoleTexts {
         QString failure;
         QString fallingBack;
+        QString onPlayer;
     };
     // One operation an attempt asks of its new player (open, say).
     using PlayerStep = QCoro::Task<> (PlayerBackend::*)();
@@ -160,12 +200,10 @@ protected:
     virtual void leaveReady() = 0;
     // What the page lets go of once dispose has closed it and released its player.
     virtual void closed() {}
-    // At init, for a page that a QML engine made: what the page takes from
-    // its engine's services besides its players.
-    virtual void takeServices(const ScreenServices &services) { Q_UNUSED(services); }
 
     // After the page changed what isReady says.
     void updateView();
+    const Wait &wait() const { return m_wait; }
 
 private:
     // Whether an attempt still counts.
@@ -184,6 +222,20 @@ private:
     void setPlayer(std::shared_ptr<PlayerBackend> player);
     void setHasError(bool hasError);
 
+    // Follows a player that has started playing: its failure, stalls and pictures.
+    void watchPlayer(const std::shared_ptr<PlayerBackend> &player);
+    // The current player's picture stopped: it gave up, or it stalled.
+    void pictureStopped(const QString &reason, bool gaveUp);
+    // Lets go of a stalled player that has not moved again within the patience.
+    QCoro::Task<> awaitStalledPlayer(PlayerBackend *stalled, quint64 recovery);
+    // The current player shows pictures again: the recovery, if any, is over.
+    void pictureMoved();
+    // The next attempt of the recovery after the schedule's wait, less what
+    // the page has waited already, or the error view.
+    void reconnectLater(std::chrono::milliseconds waited = std::chrono::milliseconds(0));
+    QCoro::Task<> reconnectAfter(std::chrono::milliseconds delay, quint64 recovery);
+    void setRecovering(bool recovering);
+
     Channel m_channel;
     QVariantList m_lineupEntries;
     ChannelLineup m_lineup;
@@ -191,6 +243,13 @@ private:
     std::shared_ptr<PlayerBackendFactory> m_playerFactory;
     ConsoleTexts m_texts;
     std::shared_ptr<PlayerBackend> m_player;
+    Wait m_wait;
+    Clock m_clock;
+    ReconnectSchedule m_reconnects;
+    // Counts the steps of recoveries (stops, attempts scheduled, ends): a wait
+    // of the recovery counts only while no other step has come since.
+    quint64 m_recoveryStep = 0;
+    bool m_recovering = false;
     quint64 m_attempt = 0; // counts the attempts started from the primary address, and the switches
     PlayerMediaSession m_mediaSession;
     PlayerControls m_controls;

@@ -2,8 +2,10 @@
 
 namespace telvora {
 
-QString spokenPlayerStatus(PlayerPhase phase, bool paused)
+QString spokenPlayerStatus(PlayerPhase phase, bool paused, bool reconnecting)
 {
+    if (reconnecting && phase != PlayerPhase::Failed)
+        return QStringLiteral("Reconnecting");
     switch (phase) {
     case PlayerPhase::Loading:
         return QStringLiteral("Loading stream");

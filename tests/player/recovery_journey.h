@@ -1,0 +1,189 @@
+#pragma once
+// What the recovery tests and benchmark do with a player page over its real
+// player and a live origin that drops.
+
+#include "console_capture.h"
+#include "engine/mpv_video_item.h"
+#include "live_origin.h"
+#include "player_page_fixture.h"
+#include "video_pixels.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+#include <chrono>
+
+namespace recovery {
+
+// Where each page draws its picture, in window coordinates.
+inline QRect pictureOf(QQuickItem *page, EnginePageKind)
+{
+    auto *surface = qobject_cast<telvora::mpv::MpvVideoItem *>(PlayerPageFixture::findItem(page, QStringLiteral("videoSurface")));
+    return surface ? surface->mapRectToScene(surface->pictureRect()).toRect() : QRect();
+}
+
+inline QRect pictureOf(QQuickItem *page, StandardPageKind)
+{
+    QQuickItem *frame = StandardPlayerFixture::findItem(page, QStringLiteral("videoFrame"));
+    return frame ? frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toRect() : QRect();
+}
+
+// Whether two grabs differ in the area, its middle left out (where the
+// loading indicator turns): a share of the pixels sampled.
+inline double changedShare(const QImage &before, const QImage &after, const QRect &area)
+{
+    const QRect inside = area.intersected(before.rect()).intersected(after.rect());
+    const QRect middle(inside.center() - QPoint(40, 40), QSize(80, 80));
+    int changed = 0;
+    int total = 0;
+    for (int y = inside.top(); y <= inside.bottom(); y += 2) {
+        for (int x = inside.left(); x <= inside.right(); x += 2) {
+            if (middle.contains(x, y))
+                continue;
+            const QColor a = before.pixelColor(x, y);
+            const QColor b = after.pixelColor(x, y);
+            ++total;
+            if (qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 60)
+                ++changed;
+        }
+    }
+    return total ? double(changed) / total : 0.0;
+}
+
+
+// A player page over its real player and a live origin that drops: a short
+// cut passes without a key and the picture moves again soon after the origin
+// is back; a lasting one ends in the error view within the bound, and Retry
+// plays once the origin is back; Back during the recovery leaves nothing.
+// Prints how long the page took to notice and to show moving pictures again.
+template<typename Kind>
+class RecoveryJourney {
+public:
+    using Fixture = typename Kind::Fixture;
+    using State = typename Kind::State;
+
+    explicit RecoveryJourney(Fixture &fixture) : m_fixture(fixture) {}
+
+    // Opens a channel of the origin and waits until its picture moves.
+    QQuickItem *openPlaying(LiveOrigin &origin)
+    {
+        QQuickItem *page = m_fixture.open(newsChannel(QStringLiteral("Live One"), origin.playlistUrl().toString()));
+        if (!page)
+            return nullptr;
+        if (!QTest::qWaitFor([&] { return Fixture::stateOf(page)->view() == Kind::playing && !m_fixture.isMovingPages(); }, 15000))
+            return nullptr;
+        return pictureMoves(page, 10000) ? page : nullptr;
+    }
+
+    // Opens a channel of the origin, cuts the origin once the picture moves,
+    // and gives the page once it has noticed; null if any of that failed.
+    QQuickItem *openPlayingThenCut(LiveOrigin &origin)
+    {
+        QQuickItem *page = openPlaying(origin);
+        if (!page)
+            return nullptr;
+        origin.cut();
+        return QTest::qWaitFor([&] { return Fixture::stateOf(page)->isRecovering(); }, 20000) ? page : nullptr;
+    }
+
+    // Within the time, the page shows a picture that changes from one grab to the next.
+    bool pictureMoves(QQuickItem *page, int withinMs)
+    {
+        return QTest::qWaitFor([&] {
+            const QRect area = pictureOf(page, Kind()).adjusted(4, 4, -4, -4);
+            if (area.isEmpty())
+                return false;
+            const QImage before = m_fixture.window()->grabWindow();
+            QTest::qWait(400);
+            const QImage after = m_fixture.window()->grabWindow();
+            return colouredShare(after, area) > 0.3 && changedShare(before, after, area) > 0.01;
+        }, withinMs);
+    }
+
+    // What a cut took: from the cut to the indicator, and from the origin's
+    // return to moving pictures.
+    struct Figures {
+        qint64 noticedMs = -1;
+        qint64 movingMs = -1;
+    };
+
+    void shortCutRecovers(LiveOrigin &origin, std::chrono::milliseconds cutFor, Figures *figures = nullptr)
+    {
+        QQuickItem *page = openPlaying(origin);
+        QVERIFY(page);
+        State *state = Fixture::stateOf(page);
+        QQuickItem *loading = Fixture::findItem(page, QStringLiteral("loadingView"));
+
+        QElapsedTimer sinceCut;
+        sinceCut.start();
+        origin.cut();
+        // Noticed: the indicator over the picture, the status said.
+        QTRY_VERIFY_WITH_TIMEOUT(state->isRecovering(), 20000);
+        const qint64 noticedAfter = sinceCut.elapsed();
+        QVERIFY(loading->isVisible());
+        QCOMPARE(state->statusText().endsWith(QStringLiteral("Reconnecting")), true);
+        QVERIFY(!state->hasError());
+
+        QTest::qWait(int(qMax<qint64>(0, cutFor.count() - sinceCut.elapsed())));
+        QElapsedTimer sinceReturn;
+        sinceReturn.start();
+        origin.restore();
+        QTRY_VERIFY_WITH_TIMEOUT(!state->isRecovering() && state->view() == Kind::playing, 20000);
+        QVERIFY(pictureMoves(page, 10000));
+        const qint64 movingAfter = sinceReturn.elapsed();
+        QVERIFY(!loading->isVisible());
+        QVERIFY(!state->hasError());
+        qInfo("%s: cut noticed after %lld ms; moving again %lld ms after the origin came back", Kind::objectName,
+              noticedAfter, movingAfter);
+        if (figures)
+            *figures = {noticedAfter, movingAfter};
+        m_fixture.closeAndExpectNothingLeft(page);
+    }
+
+    void lastingCutShowsTheErrorViewAndRetryPlays(LiveOrigin &origin)
+    {
+        ConsoleCapture console;
+        QElapsedTimer sinceCut;
+        QQuickItem *page = openPlayingThenCut(origin);
+        sinceCut.start();
+        QVERIFY(page);
+        State *state = Fixture::stateOf(page);
+        // The bound counts from the stop; attempts that take their time may
+        // carry the last one a little past it.
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), Kind::failed, 90000);
+        qInfo("%s: gave up %lld ms after noticing the cut", Kind::objectName, sinceCut.elapsed());
+        QVERIFY(!state->isRecovering());
+        QCOMPARE(console.linesStartingWith(QStringLiteral("Gave up reconnecting")).size(), 1);
+        QVERIFY(!console.linesStartingWith(QStringLiteral("Reconnecting")).isEmpty());
+        // Nothing plays behind the error view.
+        QTRY_COMPARE(Kind::livePlayers(), 0);
+
+        origin.restore();
+        QQuickItem *retry = Fixture::findItem(page, QStringLiteral("retryButton"));
+        QVERIFY(retry && retry->isVisible());
+        QMetaObject::invokeMethod(state, "retry");
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), Kind::playing, 15000);
+        QVERIFY(pictureMoves(page, 10000));
+        m_fixture.closeAndExpectNothingLeft(page);
+    }
+
+    void backDuringRecoveryLeavesNothing(LiveOrigin &origin)
+    {
+        ConsoleCapture console;
+        QQuickItem *page = openPlayingThenCut(origin);
+        QVERIFY(page);
+        // Into the attempts: the stopped player let go of.
+        QTRY_VERIFY_WITH_TIMEOUT(!console.linesStartingWith(QStringLiteral("Reconnecting")).isEmpty(), 20000);
+        const int linesAtBack = console.lines().size();
+        m_fixture.closeAndExpectNothingLeft(page);
+        // Nothing more is tried or said for the page that went.
+        QTest::qWait(3000);
+        QCOMPARE(Kind::livePlayers(), 0);
+        QCOMPARE(console.lines().mid(linesAtBack), QStringList());
+        origin.restore();
+    }
+
+private:
+    Fixture &m_fixture;
+};
+
+} // namespace recovery
