@@ -5,7 +5,10 @@ import Telvora
 // One category of the home page: its heading ("Others" for the empty
 // category) with a "See all" label that does nothing, and a sideways row of
 // channel cards, 180 high, whose cards are made as they come into view.
-// Left and right move between the cards, Enter opens the focused one.
+// Left and right move between the cards, Enter opens the focused one; a card
+// that takes the focus any other way (Tab) becomes the row's current card,
+// so the row scrolls it into view. A horizontal wheel and Shift with the
+// wheel scroll the row; the wheel alone scrolls the page.
 FocusScope {
     id: section
     required property string title
@@ -76,9 +79,13 @@ FocusScope {
         // channel comes from the model's role of that name.
         delegate: ChannelCard {
             id: card
+            required property int index
             height: ListView.view.height
             focus: ListView.isCurrentItem
+            onActiveFocusChanged: if (activeFocus) cards.currentIndex = index
             onTap: section.channelTapped(card.channel, section.channels.toList())
         }
     }
+
+    SidewaysWheel { target: cards }
 }
