@@ -21,7 +21,9 @@ Loader {
         id: tip
         objectName: "nameToolTip"
         parent: slot
-        visible: true
+        // Opened once made, so that the pause comes first: a tool tip made
+        // visible is shown at once.
+        Component.onCompleted: visible = true
         text: slot.label.text
         delay: Qt.styleHints.mousePressAndHoldInterval
         // Shown and hidden by `shown` alone: Escape and clicks stay the page's.

@@ -5,9 +5,10 @@ import Telvora
 // One category of the home page: its heading ("Others" for the empty
 // category) with a "See all" label that does nothing, and a sideways row of
 // channel cards, 180 high, whose cards are made as they come into view.
-// Left and right move between the cards, Enter opens the focused one; a card
-// that takes the focus any other way (Tab) becomes the row's current card,
-// so the row scrolls it into view. A horizontal wheel and Shift with the
+// Left and right, Tab and Shift+Tab move between the cards (Tab leaves the
+// row after its last card), Enter opens the focused one; a card that takes
+// the focus any other way becomes the row's current card, so the row scrolls
+// it into view. A horizontal wheel and Shift with the
 // wheel scroll the row; the wheel alone scrolls the page.
 FocusScope {
     id: section
@@ -83,6 +84,18 @@ FocusScope {
             height: ListView.view.height
             focus: ListView.isCurrentItem
             onActiveFocusChanged: if (activeFocus) cards.currentIndex = index
+            // Tab goes on along the row, to cards not made yet too, before it
+            // leaves the row.
+            Keys.onTabPressed: (event) => {
+                event.accepted = index < cards.count - 1
+                if (event.accepted)
+                    cards.incrementCurrentIndex()
+            }
+            Keys.onBacktabPressed: (event) => {
+                event.accepted = index > 0
+                if (event.accepted)
+                    cards.decrementCurrentIndex()
+            }
             onTap: section.channelTapped(card.channel, section.channels.toList())
         }
     }
