@@ -87,14 +87,16 @@ FocusScope {
             // Tab goes on along the row, to cards not made yet too, before it
             // leaves the row.
             Keys.onTabPressed: (event) => {
-                event.accepted = index < cards.count - 1
-                if (event.accepted)
+                if (index < cards.count - 1)
                     cards.incrementCurrentIndex()
+                else
+                    event.accepted = KeyboardNavigation.leaveScope(card, cards, true)
             }
             Keys.onBacktabPressed: (event) => {
-                event.accepted = index > 0
-                if (event.accepted)
+                if (index > 0)
                     cards.decrementCurrentIndex()
+                else
+                    event.accepted = KeyboardNavigation.leaveScope(card, cards, false)
             }
             onTap: section.channelTapped(card.channel, section.channels.toList())
         }
