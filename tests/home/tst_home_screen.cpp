@@ -38,6 +38,23 @@ bool isShown(QQuickItem *item)
     return true;
 }
 
+// A playlist of `categories` categories C0, C1, ... of `perCategory` channels each.
+QByteArray rowsOf(int categories, int perCategory)
+{
+    QList<QPair<QString, QString>> channels;
+    for (int category = 0; category < categories; ++category)
+        for (int i = 0; i < perCategory; ++i)
+            channels.append({QStringLiteral("Channel %1-%2").arg(category).arg(i), QStringLiteral("C%1").arg(category)});
+    return HomeWindow::playlist(channels);
+}
+
+// Whether the card is drawn wholly inside the width of its row.
+bool whollyInRowView(QQuickItem *card, QQuickItem *row)
+{
+    const QRectF drawn = card->mapRectToItem(row, QRectF(0, 0, card->width(), card->height()));
+    return drawn.left() >= -0.5 && drawn.right() <= row->width() + 0.5;
+}
+
 } // namespace
 
 class HomeScreenTest : public QObject {
@@ -547,6 +564,115 @@ private slots:
         QCOMPARE(pushed.count(), 1);
         const Channel channel = pushed.at(0).at(1).toMap().value(QStringLiteral("channel")).value<Channel>();
         QCOMPARE(channel.id().toString(), QStringLiteral("Channel 6"));
+    }
+
+    // The home tab's list is drawn between the bars only: scrolled down, or
+    // pulled past its top, none of it shows under the top bar, whose
+    // background is the page's own colour.
+    void scrolledContentStaysBelowTheTopBar()
+    {
+        HomeWindow w;
+        w.servePlaylist(rowsOf(8, 6));
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("section_C1"), 10000);
+        QQuickItem *bar = w.find("topBar");
+        QQuickItem *rows = w.find("homeRows");
+        const QRect barRect = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).toAlignedRect();
+        const auto barPixels = [&] { return w.window->grabWindow().copy(barRect); };
+        const QImage before = barPixels();
+        QVERIFY(!before.isNull());
+
+        for (const qreal contentY : {150.0, 400.0}) {
+            rows->setProperty("contentY", contentY);
+            QCOMPARE(rows->property("contentY").toReal(), contentY);
+            QVERIFY2(barPixels() == before, qPrintable(QStringLiteral("scrolled to %1").arg(contentY)));
+        }
+    }
+
+    // Over a row, a horizontal wheel and Shift with the wheel move the row
+    // (and not the page); the wheel alone moves the page (and not the row).
+    void wheelMovesTheRowSidewaysAndThePageDown_data()
+    {
+        QTest::addColumn<QPoint>("angleDelta");
+        QTest::addColumn<QPoint>("pixelDelta");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<bool>("rowMoves");
+        const QPoint none;
+        QTest::newRow("Shift and the wheel") << QPoint(0, -120) << none << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+        QTest::newRow("horizontal wheel") << QPoint(-120, 0) << none << Qt::KeyboardModifiers() << true;
+        QTest::newRow("touchpad sideways") << QPoint(-120, 0) << QPoint(-60, 0) << Qt::KeyboardModifiers() << true;
+        QTest::newRow("the wheel alone") << QPoint(0, -120) << none << Qt::KeyboardModifiers() << false;
+    }
+    void wheelMovesTheRowSidewaysAndThePageDown()
+    {
+        QFETCH(QPoint, angleDelta);
+        QFETCH(QPoint, pixelDelta);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(bool, rowMoves);
+        HomeWindow w;
+        w.servePlaylist(rowsOf(6, 12));
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("section_C0"), 10000);
+        QQuickItem *rows = w.find("homeRows");
+        QQuickItem *row = findItem(w.find("section_C0"), "categoryRow");
+        QTRY_VERIFY(row->property("count").toInt() == 12);
+        const qreal rowStart = row->property("contentX").toReal();
+        const qreal pageStart = rows->property("contentY").toReal();
+
+        const QPointF over = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+        for (int notch = 0; notch < 3; ++notch) {
+            QWheelEvent wheel(over, w.window->mapToGlobal(over), pixelDelta, angleDelta, Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w.window.get(), &wheel);
+            m_clock->advanceBy(1000); // a page's wheel scroll may be animated
+        }
+        const qreal rowMoved = row->property("contentX").toReal() - rowStart;
+        const qreal pageMoved = rows->property("contentY").toReal() - pageStart;
+        const QString moved = QStringLiteral("row %1, page %2").arg(rowMoved).arg(pageMoved);
+        QVERIFY2(rowMoves ? rowMoved > 100 : rowMoved == 0, qPrintable(moved));
+        QVERIFY2(rowMoves ? pageMoved == 0 : pageMoved > 0, qPrintable(moved));
+    }
+
+    // However a card of a row gets the keyboard's focus, the row scrolls it
+    // wholly into view: Right from card to card, or Tab along the page.
+    void focusedCardIsScrolledIntoView_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Right") << int(Qt::Key_Right);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+    }
+    void focusedCardIsScrolledIntoView()
+    {
+        QFETCH(int, key);
+        HomeWindow w;
+        w.servePlaylist(rowsOf(2, 12));
+        QVERIFY(w.show());
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("section_C0"), 10000);
+        QQuickItem *row = findItem(w.find("section_C0"), "categoryRow");
+        QTRY_VERIFY(row->property("count").toInt() == 12);
+        row->property("currentItem").value<QQuickItem *>()->forceActiveFocus(Qt::TabFocusReason);
+        const auto focusedCard = [&] { return w.window->activeFocusItem(); };
+        for (int step = 1; step < 12; ++step) {
+            QTest::keyClick(w.window.get(), Qt::Key(key));
+            m_clock->advanceBy(1000); // the row moves to the card
+            QQuickItem *card = focusedCard();
+            QVERIFY2(card && card->parentItem() && card->parentItem()->parentItem() == row, qPrintable(QString::number(step) + card->property("channel").value<Channel>().id().toString()));
+            QCOMPARE(card->property("channel").value<Channel>().id().toString(), QStringLiteral("Channel 0-%1").arg(step));
+            QVERIFY2(whollyInRowView(card, row), qPrintable(QStringLiteral("card %1 at %2 of %3").arg(step)
+                                                                .arg(card->mapToItem(row, QPointF(0, 0)).x())
+                                                                .arg(row->width())));
+            // The row makes the next card before the next key, as between two frames.
+            const auto made = [&](int index) {
+                QQuickItem *item = nullptr;
+                QMetaObject::invokeMethod(row, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+                return item != nullptr;
+            };
+            QTRY_VERIFY(step == 11 || made(step + 1));
+        }
+        if (key == Qt::Key_Tab) { // after the row's last card, the next row's first
+            QTest::keyClick(w.window.get(), Qt::Key_Tab);
+            QCOMPARE(focusedCard()->property("channel").value<Channel>().id().toString(), QStringLiteral("Channel 1-0"));
+        }
     }
 
     void keyboardOpensACard()

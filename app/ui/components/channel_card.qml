@@ -7,7 +7,8 @@ import Telvora
 // The tile of one channel: its logo, name and category. In a row it is 140
 // wide plus a 12-unit right margin and as high as the row; given a size (a grid
 // cell) it fills it, less the right margin. A tap, a click or Enter/Space while
-// focused emits tap() once.
+// focused emits tap() once. A name that the card cuts shows whole in a tool
+// tip while the card is hovered or focused from the keyboard.
 AbstractButton {
     id: card
     required property channel channel
@@ -99,9 +100,11 @@ AbstractButton {
                 id: logo
                 objectName: "logoImage"
                 anchors.fill: parent
-                source: card.logoUrl === "" ? "" : "image://logo/" + encodeURIComponent(card.logoUrl)
-                sourceSize.width: Math.ceil(card.cardWidth * Screen.devicePixelRatio)
-                sourceSize.height: Math.ceil(card.cardWidth * Screen.devicePixelRatio)
+                // Decoded for the area it is drawn in (a grid cell's logo is
+                // twice a row's), asked for once the area is laid out.
+                readonly property size request: LogoRequest.sizeFor(logoArea.width, logoArea.height)
+                source: card.logoUrl === "" || request.width <= 0 ? "" : "image://logo/" + encodeURIComponent(card.logoUrl)
+                sourceSize: request
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
                 smooth: true
@@ -138,6 +141,7 @@ AbstractButton {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 8 }
             spacing: 4
             PlainLabel {
+                id: nameLabel
                 objectName: "channelName"
                 Accessible.ignored: true // the card says it
                 width: parent.width
@@ -177,5 +181,11 @@ AbstractButton {
             radius: card.radius
             color: card.theme.scaffoldBackground
         }
+    }
+
+    NameToolTip {
+        objectName: "nameToolTipSlot"
+        label: nameLabel
+        shown: card.hovered || card.visualFocus
     }
 }

@@ -31,6 +31,20 @@ bool KeyboardNavigation::moveFocus(QQuickItem *from, int steps, QQuickItem *scop
     return true;
 }
 
+bool KeyboardNavigation::leaveScope(QQuickItem *from, QQuickItem *scope, bool forward)
+{
+    if (!from || !scope)
+        return false;
+    for (QQuickItem *target = from->nextItemInFocusChain(forward); target && target != from;
+         target = target->nextItemInFocusChain(forward)) {
+        if (!isInside(target, scope)) {
+            target->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void KeyboardNavigation::ensureVisible(QQuickItem *item, qreal margin)
 {
     if (!item)

@@ -22,6 +22,12 @@ public:
     // was, when there are not that many places inside the scope.
     Q_INVOKABLE static bool moveFocus(QQuickItem *from, int steps, QQuickItem *scope);
 
+    // Moves the focus to the first item outside `scope` along the tab order
+    // (backwards when not `forward`), for leaving a list whose made items
+    // stand in the tab order in no particular order. False, with the focus
+    // left where it was, when nothing outside the scope takes the focus.
+    Q_INVOKABLE static bool leaveScope(QQuickItem *from, QQuickItem *scope, bool forward);
+
     // Scrolls the nearest enclosing flickable so that the item is in view.
     Q_INVOKABLE static void ensureVisible(QQuickItem *item, qreal margin = 16);
 };

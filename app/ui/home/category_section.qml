@@ -5,7 +5,11 @@ import Telvora
 // One category of the home page: its heading ("Others" for the empty
 // category) with a "See all" label that does nothing, and a sideways row of
 // channel cards, 180 high, whose cards are made as they come into view.
-// Left and right move between the cards, Enter opens the focused one.
+// Left and right, Tab and Shift+Tab move between the cards (Tab leaves the
+// row after its last card), Enter opens the focused one; a card that takes
+// the focus any other way becomes the row's current card, so the row scrolls
+// it into view. A horizontal wheel and Shift with the
+// wheel scroll the row; the wheel alone scrolls the page.
 FocusScope {
     id: section
     required property string title
@@ -76,9 +80,27 @@ FocusScope {
         // channel comes from the model's role of that name.
         delegate: ChannelCard {
             id: card
+            required property int index
             height: ListView.view.height
             focus: ListView.isCurrentItem
+            onActiveFocusChanged: if (activeFocus) cards.currentIndex = index
+            // Tab goes on along the row, to cards not made yet too, before it
+            // leaves the row.
+            Keys.onTabPressed: (event) => {
+                if (index < cards.count - 1)
+                    cards.incrementCurrentIndex()
+                else
+                    event.accepted = KeyboardNavigation.leaveScope(card, cards, true)
+            }
+            Keys.onBacktabPressed: (event) => {
+                if (index > 0)
+                    cards.decrementCurrentIndex()
+                else
+                    event.accepted = KeyboardNavigation.leaveScope(card, cards, false)
+            }
             onTap: section.channelTapped(card.channel, section.channels.toList())
         }
     }
+
+    SidewaysWheel { target: cards }
 }

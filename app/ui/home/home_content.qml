@@ -4,8 +4,10 @@ import Telvora
 
 // The home tab: "No channels found" for an empty catalogue; otherwise a
 // vertical list that bounces at its ends, holding the featured carousel (when
-// there are featured channels), a 20-unit gap and one row per category.
-// Up and down move between the rows.
+// there are featured channels), a 20-unit gap and one row per category. The
+// list is clipped to the body, so scrolled content never shows under the top
+// bar's transparent background or the bottom bar. Up and down move between
+// the rows; a row that takes the focus any other way (Tab) is scrolled to too.
 FocusScope {
     id: content
     objectName: "homeContent"
@@ -28,6 +30,7 @@ FocusScope {
         objectName: "homeRows"
         anchors.fill: parent
         visible: !content.homeState.isEmpty
+        clip: true
         boundsBehavior: Flickable.DragAndOvershootBounds
         model: content.homeState.isEmpty ? null : content.homeState.categories
         focus: true
@@ -56,6 +59,7 @@ FocusScope {
             objectName: "section_" + title
             width: ListView.view.width
             focus: ListView.isCurrentItem
+            onActiveFocusChanged: if (activeFocus) rows.currentIndex = index
             // A row is made at y 0 and placed after; only the first belongs there.
             cardsInView: (index === 0 || y > 0) && y + row.y < rows.contentY + rows.height
                          && y + height > rows.contentY

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Telvora
 
 // The player pages' top bar: back, the channel's name above its category, and
-// a "LIVE" badge.
+// a "LIVE" badge. A name cut by the bar's width shows whole in a tool tip.
 Rectangle {
     id: bar
     objectName: "playerTopBar"
@@ -30,12 +30,20 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
             PlainLabel {
+                id: nameLabel
                 objectName: "channelName"
                 Layout.fillWidth: true
                 content: bar.channel.name
                 color: "white"
                 font: bar.theme.titleMedium.fontWith(18, Font.Bold)
                 elide: Text.ElideRight
+                // A cut name shows whole while the pointer is over it.
+                HoverHandler { id: nameHover }
+                NameToolTip {
+                    objectName: "nameToolTipSlot"
+                    label: nameLabel
+                    shown: nameHover.hovered
+                }
             }
             PlainLabel {
                 objectName: "channelCategory"

@@ -62,6 +62,13 @@ Loader {
                 focusPolicy: Qt.NoFocus
                 onClicked: entry.tapped(entry.channel)
                 Accessible.name: SpokenNames.channel(entry.channel)
+                // A cut name shows whole while the row is hovered or is the
+                // keyboard's selection.
+                NameToolTip {
+                    objectName: "nameToolTipSlot"
+                    label: rowName
+                    shown: rowCard.hovered || entry.selected
+                }
                 Accessible.onPressAction: entry.tapped(entry.channel)
                 background: Rectangle {
                     color: AppTheme.darkTheme.card
@@ -119,6 +126,7 @@ Loader {
                         Layout.alignment: Qt.AlignTop
                         spacing: 6
                         PlainLabel {
+                            id: rowName
                             objectName: "rowName"
                             Layout.fillWidth: true
                             content: entry.channel.name
