@@ -20,6 +20,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -406,6 +407,53 @@ private slots:
         QCOMPARE(afterRestart.diskImage(address, QSize(32, 32)).size(), QSize(32, 16));
         QCOMPARE(fetch(afterRestart, address).image, original);
         QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 1);
+    }
+
+    // The folder is 0700 and every file in it 0600 under the usual umask,
+    // the index and SQLite's files beside it included, while the cache runs;
+    // a folder and files that an earlier run left with the umask's modes are
+    // narrowed when the cache opens them.
+    void folderAndFilesAreOwnerOnly_data()
+    {
+        QTest::addColumn<bool>("earlierRunLeftWideModes");
+        QTest::newRow("first run") << false;
+        QTest::newRow("an earlier run's 0755 folder and 0644 files") << true;
+    }
+
+    void folderAndFilesAreOwnerOnly()
+    {
+        QFETCH(bool, earlierRunLeftWideModes);
+        const mode_t previousUmask = ::umask(022);
+        const auto restoreUmask = qScopeGuard([previousUmask] { ::umask(previousUmask); });
+        const auto modeOf = [](const QString &path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+        };
+        const auto allFiles = [this] { return QDir(logoFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+        m_server->setResponse(QStringLiteral("/a.png"), pngResponse(noisePng(QSize(8, 8), 1)));
+        m_server->setResponse(QStringLiteral("/b.png"), pngResponse(noisePng(QSize(8, 8), 2)));
+        const QUrl earlier = m_server->url(QStringLiteral("/a.png"));
+
+        if (earlierRunLeftWideModes) {
+            {
+                LogoCache cache(config());
+                QVERIFY(fetch(cache, earlier).ok());
+            }
+            QVERIFY(::chmod(QFile::encodeName(logoFolder()).constData(), 0755) == 0);
+            for (const QString &name : allFiles())
+                QVERIFY(::chmod(QFile::encodeName(QDir(logoFolder()).filePath(name)).constData(), 0644) == 0);
+        }
+
+        LogoCache cache(config());
+        QVERIFY(fetch(cache, m_server->url(QStringLiteral("/b.png"))).ok());
+        QVERIFY(QFile::exists(cachedFileOf(m_server->url(QStringLiteral("/b.png")))));
+        QCOMPARE(QFile::exists(cachedFileOf(earlier)), earlierRunLeftWideModes);
+        for (const char *name : {"index.sqlite", "index.sqlite-wal", "index.sqlite-shm"})
+            QVERIFY2(allFiles().contains(QLatin1String(name)), name);
+        QCOMPARE(QString::number(modeOf(logoFolder()), 8), QStringLiteral("700"));
+        for (const QString &name : allFiles())
+            QVERIFY2(modeOf(QDir(logoFolder()).filePath(name)) == 0600,
+                     qPrintable(name + QStringLiteral(" is ") + QString::number(modeOf(QDir(logoFolder()).filePath(name)), 8)));
     }
 
     // A memory-only logo is fetched and kept in memory, and neither read from
