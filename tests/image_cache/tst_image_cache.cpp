@@ -602,6 +602,42 @@ private slots:
         QCOMPARE(cache.activeDownloads(), 0);
     }
 
+    // Redirects are followed as the catalogue's downloads follow them: five at
+    // most, and never to an address the cache would not fetch itself.
+    void redirectsAreBounded_data()
+    {
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<bool>("lastToLocalFile"); // else to the picture on the server
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("five") << 5 << false << true;
+        QTest::newRow("six") << 6 << false << false;
+        QTest::newRow("to a local file") << 1 << true << false;
+    }
+
+    void redirectsAreBounded()
+    {
+        QFETCH(int, redirects);
+        QFETCH(bool, lastToLocalFile);
+        QFETCH(bool, loads);
+        const QByteArray png = noisePng(QSize(8, 8), 4);
+        m_server->setResponse(QStringLiteral("/logo.png"), pngResponse(png));
+        const QString localFile = m_temp->filePath(QStringLiteral("logo.png"));
+        writeBytes(localFile, png);
+        const QUrl last = lastToLocalFile ? QUrl::fromLocalFile(localFile) : m_server->url(QStringLiteral("/logo.png"));
+        const auto hop = [](int n) { return QStringLiteral("/hop%1").arg(n); };
+        for (int n = 1; n <= redirects; ++n)
+            m_server->setResponse(hop(n), Response::redirect(302, n < redirects ? m_server->url(hop(n + 1)) : last));
+
+        LogoCache cache(config());
+        const LogoResult result = fetch(cache, m_server->url(hop(1)), QSize(8, 8));
+        QVERIFY2(result.ok() == loads, qPrintable(result.error));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/logo.png")), loads ? 1 : 0);
+        for (int n = 1; n <= redirects; ++n)
+            QCOMPARE(m_server->requestCount(hop(n)), 1);
+        if (!loads)
+            QCOMPARE(cache.diskUsage(), 0);
+    }
+
     // --- Size cap and expiry -----------------------------------------------------------
 
     void evictsLeastRecentlyUsed_data()

@@ -274,6 +274,8 @@ void LogoCache::startDownload(const QString &key)
         return;
     load->queuedForNetwork = false;
     QNetworkRequest request(load->address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(m_config.maxRedirects);
     QNetworkReply *reply = m_network->get(request);
     load->reply = reply;
     ++m_activeDownloads;

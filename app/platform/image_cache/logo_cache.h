@@ -42,6 +42,9 @@ struct LogoCacheConfig {
     // endless response cannot hold a slot or fill the memory.
     std::chrono::milliseconds totalTimeout = std::chrono::minutes(1);
     qint64 maxLogoBytes = 8 * 1024 * 1024;
+    // Redirects followed, each to the same or a safer scheme; one more ends
+    // the download, so a loop or a long chain cannot hold a slot.
+    int maxRedirects = 5;
     // The current time; tests drive it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
 
