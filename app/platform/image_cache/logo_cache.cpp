@@ -5,6 +5,7 @@
 #include "platform/image_cache/logo_decoding.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QFuture>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -197,6 +198,19 @@ QImage LogoCache::diskImage(const QUrl &address, QSize size)
         return {};
     disk().touch(key, now);
     return scaledToFit(image, size);
+}
+
+QUrl LogoCache::storedFileAddress(const QUrl &address)
+{
+    if (!isFetchable(address))
+        return {};
+    const std::optional<IndexEntry> entry = disk().find(addressKey(address));
+    if (!entry)
+        return {};
+    const QFileInfo file(disk().pathOf(entry->fileName));
+    if (!file.isFile() || file.size() != entry->size)
+        return {};
+    return QUrl::fromLocalFile(file.absoluteFilePath());
 }
 
 // --- Worker side: files and downloads into pictures ----------------------------------

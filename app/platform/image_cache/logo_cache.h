@@ -109,6 +109,12 @@ public:
     // null image when the disk holds no fresh, readable copy. Records the use.
     QImage diskImage(const QUrl &address, QSize size);
     void clearMemory();
+    // The local file address of the disk cache's copy of the logo at
+    // `address`, or an empty address when the disk holds none. The copy is
+    // the response as it was downloaded, kept only because it decoded as a
+    // picture within the bounds above; a program outside the cache (the
+    // desktop's media widget) can be given it instead of the logo's address.
+    QUrl storedFileAddress(const QUrl &address);
 
     bool diskCachingEnabled();
     qint64 diskUsage();

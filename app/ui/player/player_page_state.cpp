@@ -1,5 +1,6 @@
 #include "ui/player/player_page_state.h"
 
+#include "platform/image_cache/logo_image_provider.h"
 #include "platform/keep_awake.h"
 #include "ui/player/player_engines.h"
 #include "ui/player/start_without_waiting.h"
@@ -39,6 +40,8 @@ void PlayerPageState::init()
     if (m_lineup.canStep())
         emit canSwitchChannelChanged();
     KeepAwake::enable();
+    if (!m_mediaSession.hasLogoCache())
+        m_mediaSession.setLogoCache(imagecache::LogoImageProvider::cacheOf(qmlEngine(this)));
     m_mediaSession.start(m_channel);
     m_mediaSession.setCanSwitchChannel(m_lineup.canStep());
     startAttempt();

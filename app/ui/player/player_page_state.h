@@ -64,6 +64,9 @@ public:
 
     // What this page makes its players with; set before init.
     void setPlayerFactory(std::shared_ptr<PlayerBackendFactory> factory) { m_playerFactory = std::move(factory); }
+    // Where the media controls find the channel's logo; set before init.
+    // Unset, it is the logo cache behind the page's QML engine.
+    void setLogoCache(imagecache::LogoCache *cache) { m_mediaSession.setLogoCache(cache); }
 
     // Switches keep-awake on, shows the channel in the media controls and
     // starts the first attempt; once.
