@@ -1166,6 +1166,18 @@ private slots:
         QCOMPARE(cache.memoryImage(address, QSize(32, 32)).isNull(), status != 1);
     }
 
+    // Pages find the cache through their engine (the media controls' picture).
+    void cacheIsFoundThroughItsEngine()
+    {
+        LogoCache cache(config());
+        QQmlEngine withCache;
+        LogoImageProvider::install(withCache, cache);
+        QQmlEngine without;
+        QCOMPARE(LogoImageProvider::cacheOf(&withCache), &cache);
+        QCOMPARE(LogoImageProvider::cacheOf(&without), nullptr);
+        QCOMPARE(LogoImageProvider::cacheOf(nullptr), nullptr);
+    }
+
     void qmlImageGoneWhileLoading()
     {
         m_server->setResponse(QStringLiteral("/slow.png"),
