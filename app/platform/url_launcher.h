@@ -6,8 +6,8 @@ namespace telvora {
 
 class PlatformChannels;
 
-// Opens an address in an external application (the default browser for web
-// addresses), through the host's URL opener plug-in.
+// Opens an https address in an external application (the default browser),
+// through the host's URL opener plug-in, which refuses every other address.
 class UrlLauncher {
 public:
     // Throws RegistrationError when the host has no URL opener.

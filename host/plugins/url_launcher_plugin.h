@@ -4,8 +4,9 @@
 
 namespace telvora::host {
 
-// Opens an address in the application the desktop associates with it (the
-// default browser for web addresses); answers whether one took it.
+// Opens an https address in the desktop's default browser; answers whether
+// it took it. Any other address (http, file, mailto, relative) is not handed
+// on and is answered as not opened.
 struct UrlLauncherPlugin {
     static void registerWith(PluginRegistrar *registrar);
 };

@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "plugins/generated_plugin_registrant.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTimer>
@@ -99,6 +100,31 @@ private:
     std::vector<std::unique_ptr<Registrar>> m_registrars;
 };
 
+// Stands in for the desktop's URL opener: the addresses QDesktopServices
+// was asked to open, for the schemes it is installed for.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    explicit OpenedUrls(const QStringList &schemes) : m_schemes(schemes)
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~OpenedUrls() override
+    {
+        for (const QString &scheme : m_schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+
+private:
+    QStringList m_schemes;
+};
+
 } // namespace
 
 // The host's window and plug-in registration, without an App library beside the
@@ -187,14 +213,32 @@ private slots:
         QVERIFY(!window.contentViewController()->registry()->invoke(QStringLiteral("telvora/nothing"), "x", {}).ok);
     }
 
-    void urlLauncherRefusesRelativeAddresses()
+    // Only https web pages reach the desktop's opener; anything else is
+    // answered "could not open" (false) without being handed on.
+    void urlLauncherOpensHttpsOnly_data()
     {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://127.0.0.1/telvora" << true;
+        QTest::newRow("http") << "http://127.0.0.1/telvora" << false;
+        QTest::newRow("local file") << "file:///etc/passwd" << false;
+        QTest::newRow("https without a host") << "https:///etc/passwd" << false;
+        QTest::newRow("mail") << "mailto:someone@127.0.0.1" << false;
+        QTest::newRow("relative") << "not an address" << false;
+    }
+
+    void urlLauncherOpensHttpsOnly()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        OpenedUrls desktop({QStringLiteral("https"), QStringLiteral("http"), QStringLiteral("file"), QStringLiteral("mailto")});
         MainWindow window(QRect(0, 0, 400, 300), Qt::Window);
         window.awakeFromNib();
         const ChannelReply reply = window.contentViewController()->registry()->invoke(
-            QLatin1String(plugins::urlLauncherChannel), QStringLiteral("launch"), QStringLiteral("not an address"));
+            QLatin1String(plugins::urlLauncherChannel), QStringLiteral("launch"), address);
         QVERIFY(reply.ok);
-        QCOMPARE(reply.value.toBool(), false);
+        QCOMPARE(reply.value.toBool(), opened);
+        QCOMPARE(desktop.urls, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
     }
 
     void missingAppShowsWhyAndClosingTheWindowQuits()

@@ -20,6 +20,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStorageInfo>
@@ -408,6 +409,53 @@ private slots:
         QCOMPARE(m_server->requestCount(QStringLiteral("/a.png")), 1);
     }
 
+    // The folder is 0700 and every file in it 0600 under the usual umask,
+    // the index and SQLite's files beside it included, while the cache runs;
+    // a folder and files that an earlier run left with the umask's modes are
+    // narrowed when the cache opens them.
+    void folderAndFilesAreOwnerOnly_data()
+    {
+        QTest::addColumn<bool>("earlierRunLeftWideModes");
+        QTest::newRow("first run") << false;
+        QTest::newRow("an earlier run's 0755 folder and 0644 files") << true;
+    }
+
+    void folderAndFilesAreOwnerOnly()
+    {
+        QFETCH(bool, earlierRunLeftWideModes);
+        const mode_t previousUmask = ::umask(022);
+        const auto restoreUmask = qScopeGuard([previousUmask] { ::umask(previousUmask); });
+        const auto modeOf = [](const QString &path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+        };
+        const auto allFiles = [this] { return QDir(logoFolder()).entryList(QDir::Files | QDir::Hidden | QDir::System); };
+        m_server->setResponse(QStringLiteral("/a.png"), pngResponse(noisePng(QSize(8, 8), 1)));
+        m_server->setResponse(QStringLiteral("/b.png"), pngResponse(noisePng(QSize(8, 8), 2)));
+        const QUrl earlier = m_server->url(QStringLiteral("/a.png"));
+
+        if (earlierRunLeftWideModes) {
+            {
+                LogoCache cache(config());
+                QVERIFY(fetch(cache, earlier).ok());
+            }
+            QVERIFY(::chmod(QFile::encodeName(logoFolder()).constData(), 0755) == 0);
+            for (const QString &name : allFiles())
+                QVERIFY(::chmod(QFile::encodeName(QDir(logoFolder()).filePath(name)).constData(), 0644) == 0);
+        }
+
+        LogoCache cache(config());
+        QVERIFY(fetch(cache, m_server->url(QStringLiteral("/b.png"))).ok());
+        QVERIFY(QFile::exists(cachedFileOf(m_server->url(QStringLiteral("/b.png")))));
+        QCOMPARE(QFile::exists(cachedFileOf(earlier)), earlierRunLeftWideModes);
+        for (const char *name : {"index.sqlite", "index.sqlite-wal", "index.sqlite-shm"})
+            QVERIFY2(allFiles().contains(QLatin1String(name)), name);
+        QCOMPARE(QString::number(modeOf(logoFolder()), 8), QStringLiteral("700"));
+        for (const QString &name : allFiles())
+            QVERIFY2(modeOf(QDir(logoFolder()).filePath(name)) == 0600,
+                     qPrintable(name + QStringLiteral(" is ") + QString::number(modeOf(QDir(logoFolder()).filePath(name)), 8)));
+    }
+
     // A memory-only logo is fetched and kept in memory, and neither read from
     // nor written to the disk; a download that a disk-keeping request joins is
     // written.
@@ -552,6 +600,42 @@ private slots:
         QVERIFY(!answer->ok());
         QVERIFY(!answer->error.isEmpty());
         QCOMPARE(cache.activeDownloads(), 0);
+    }
+
+    // Redirects are followed as the catalogue's downloads follow them: five at
+    // most, and never to an address the cache would not fetch itself.
+    void redirectsAreBounded_data()
+    {
+        QTest::addColumn<int>("redirects");
+        QTest::addColumn<bool>("lastToLocalFile"); // else to the picture on the server
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("five") << 5 << false << true;
+        QTest::newRow("six") << 6 << false << false;
+        QTest::newRow("to a local file") << 1 << true << false;
+    }
+
+    void redirectsAreBounded()
+    {
+        QFETCH(int, redirects);
+        QFETCH(bool, lastToLocalFile);
+        QFETCH(bool, loads);
+        const QByteArray png = noisePng(QSize(8, 8), 4);
+        m_server->setResponse(QStringLiteral("/logo.png"), pngResponse(png));
+        const QString localFile = m_temp->filePath(QStringLiteral("logo.png"));
+        writeBytes(localFile, png);
+        const QUrl last = lastToLocalFile ? QUrl::fromLocalFile(localFile) : m_server->url(QStringLiteral("/logo.png"));
+        const auto hop = [](int n) { return QStringLiteral("/hop%1").arg(n); };
+        for (int n = 1; n <= redirects; ++n)
+            m_server->setResponse(hop(n), Response::redirect(302, n < redirects ? m_server->url(hop(n + 1)) : last));
+
+        LogoCache cache(config());
+        const LogoResult result = fetch(cache, m_server->url(hop(1)), QSize(8, 8));
+        QVERIFY2(result.ok() == loads, qPrintable(result.error));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/logo.png")), loads ? 1 : 0);
+        for (int n = 1; n <= redirects; ++n)
+            QCOMPARE(m_server->requestCount(hop(n)), 1);
+        if (!loads)
+            QCOMPARE(cache.diskUsage(), 0);
     }
 
     // --- Size cap and expiry -----------------------------------------------------------
@@ -1080,6 +1164,18 @@ private slots:
         QCOMPARE(QSize(image->property("implicitWidth").toInt(), image->property("implicitHeight").toInt()), size);
         QCOMPARE(m_server->requestCount(serverPath), 1);
         QCOMPARE(cache.memoryImage(address, QSize(32, 32)).isNull(), status != 1);
+    }
+
+    // Pages find the cache through their engine (the media controls' picture).
+    void cacheIsFoundThroughItsEngine()
+    {
+        LogoCache cache(config());
+        QQmlEngine withCache;
+        LogoImageProvider::install(withCache, cache);
+        QQmlEngine without;
+        QCOMPARE(LogoImageProvider::cacheOf(&withCache), &cache);
+        QCOMPARE(LogoImageProvider::cacheOf(&without), nullptr);
+        QCOMPARE(LogoImageProvider::cacheOf(nullptr), nullptr);
     }
 
     void qmlImageGoneWhileLoading()

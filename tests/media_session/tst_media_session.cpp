@@ -37,7 +37,7 @@ QString instanceName()
 
 MediaSessionInfo kairali()
 {
-    return {QStringLiteral("Kairali News"), QUrl(QStringLiteral("https://127.0.0.1/logos/kairali.png")),
+    return {QStringLiteral("Kairali News"), QUrl::fromLocalFile(QStringLiteral("/tmp/logos/5b1f0c")),
             QStringLiteral("News")};
 }
 
@@ -343,17 +343,17 @@ void MediaSessionTest::showsTheChannel_data()
     QTest::addColumn<QString>("artUrl");                 // empty: none sent
     QTest::addColumn<QStringList>("artist");             // empty: none sent
 
-    QTest::newRow("logo and category") << kairali() << "https://127.0.0.1/logos/kairali.png" << QStringList{"News"};
+    QTest::newRow("logo and category") << kairali() << kairali().artUrl.toString() << QStringList{"News"};
     QTest::newRow("no logo") << MediaSessionInfo{"Asianet", {}, "Entertainment"} << QString()
                              << QStringList{"Entertainment"};
-    QTest::newRow("no category") << MediaSessionInfo{"Amrita TV", QUrl("http://127.0.0.1/amrita.png"), {}}
-                                 << "http://127.0.0.1/amrita.png" << QStringList{};
-    QTest::newRow("Malayalam name, address with a space")
-        << MediaSessionInfo{QStringLiteral("മനോരമ ന്യൂസ്"), QUrl("http://127.0.0.1/logo one.png"), "News"}
-        << "http://127.0.0.1/logo%20one.png" << QStringList{"News"};
-    // The shell would open whatever it is given; a playlist's logo must not make it read local files.
-    QTest::newRow("local file as logo") << MediaSessionInfo{"Local", QUrl("file:///etc/passwd"), {}} << QString()
-                                        << QStringList{};
+    QTest::newRow("Malayalam name, no category, path with a space")
+        << MediaSessionInfo{QStringLiteral("മനോരമ ന്യൂസ്"), QUrl::fromLocalFile("/tmp/logos/logo one"), {}}
+        << "file:///tmp/logos/logo%20one" << QStringList{};
+    // The shell would fetch and decode a web address outside the program's bounds.
+    QTest::newRow("https logo") << MediaSessionInfo{"Amrita TV", QUrl("https://127.0.0.1/amrita.png"), "News"}
+                                << QString() << QStringList{"News"};
+    QTest::newRow("http logo") << MediaSessionInfo{"Amrita TV", QUrl("http://127.0.0.1/amrita.png"), {}} << QString()
+                               << QStringList{};
     QTest::newRow("logo that is no address") << MediaSessionInfo{"Odd", QUrl("not a logo"), {}} << QString()
                                              << QStringList{};
 }

@@ -36,6 +36,17 @@ private slots:
                                              << QStringLiteral("a\\x00b\\x08c\\x7f");
         QTest::newRow("C1 controls: CSI, NEL, OSC") << QString::fromUtf16(u"\u009b2J\u0085\u009d", 5)
                                                     << QStringLiteral("\\x9b2J\\x85\\x9d");
+        // A right-to-left override turns "gpj.exe" round on the terminal.
+        QTest::newRow("right-to-left override") << QString::fromUtf16(u"News \u202egpj.exe")
+                                                << QStringLiteral("News \\u202egpj.exe");
+        QTest::newRow("embeddings, isolates, marks")
+            << QString::fromUtf16(u"\u202a\u202b\u202c\u202d\u2066\u2067\u2068\u2069\u200e\u200f\u061c")
+            << QStringLiteral("\\u202a\\u202b\\u202c\\u202d\\u2066\\u2067\\u2068\\u2069\\u200e\\u200f\\u061c");
+        QTest::newRow("other format controls: zero width space, byte order mark, soft hyphen")
+            << QString::fromUtf16(u"a\u200bb\ufeffc\u00add") << QStringLiteral("a\\u200bb\\ufeffc\\xadd");
+        // Chillu letters and a family emoji are written with the joiners.
+        QTest::newRow("joiners kept") << QString::fromUtf16(u"അവന്\u200d 👨\u200d👩\u200d👧 ക്\u200cക")
+                                      << QString::fromUtf16(u"അവന്\u200d 👨\u200d👩\u200d👧 ക്\u200cക");
     }
 
     void escaping()

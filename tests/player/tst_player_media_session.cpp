@@ -1,10 +1,14 @@
+#include "http_test_server.h"
 #include "mpris_client.h"
+#include "png_bytes.h"
+#include "run_task.h"
 #include "page_policy_cases.h"
 #include "private_session_bus.h"
 
 #include "ui/player/desktop_player_screen_state.h"
 #include "ui/player/player_screen_state.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace telvora;
@@ -124,7 +128,7 @@ private slots:
         const QVariantMap shown = client().metadata();
         QCOMPARE(shown.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Live News"));
         QCOMPARE(shown.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{QStringLiteral("News")});
-        QCOMPARE(shown.value(QStringLiteral("mpris:artUrl")).toString(), QStringLiteral("http://127.0.0.1:1/news.png"));
+        QVERIFY(!shown.contains(QStringLiteral("mpris:artUrl"))); // no logo cache holds the logo
 
         // The media keys reach the page's player, and the widget follows it.
         FakePlayerBackend *player = factory->last();
@@ -149,6 +153,48 @@ private slots:
         // A player of a closed page no longer reaches the widget.
         player->setPaused(false);
         QVERIFY(!client().nameOnBus());
+    }
+
+    // The desktop is shown the logo cache's stored copy of the channel's
+    // logo, never the playlist's address of it; a logo the cache does not
+    // hold shows no picture.
+    void showsTheLogoCachesCopyOfTheLogo_data() { pages_data(); }
+    void showsTheLogoCachesCopyOfTheLogo()
+    {
+        QFETCH(PageMaker, makePage);
+        HttpTestServer server;
+        const QByteArray png = pngBytes(QImage(QSize(8, 8), QImage::Format_RGB32));
+        server.setResponse(QStringLiteral("/news.png"), HttpTestServer::Response::of(200, "image/png", png));
+        QTemporaryDir folder;
+        imagecache::LogoCacheConfig config;
+        config.directory = folder.filePath(QStringLiteral("logos"));
+        imagecache::LogoCache cache(config);
+        const QUrl logo = server.url(QStringLiteral("/news.png"));
+        QVERIFY(runTask(cache.load(logo, QSize(8, 8))).ok());
+
+        auto factory = std::make_shared<FakePlayerFactory>();
+        std::unique_ptr<Page> page = makePage();
+        page->state().setLogoCache(&cache);
+        page->open(Channel(QStringLiteral("news"), QStringLiteral("Live News"), logo.toString(), live, std::nullopt,
+                           QStringLiteral("News")),
+                   factory);
+        const QUrl art(client().metadata().value(QStringLiteral("mpris:artUrl")).toString());
+        QVERIFY2(art.isLocalFile(), qPrintable(art.toString()));
+        QVERIFY(art.toLocalFile().startsWith(config.directory + QLatin1Char('/')));
+        QFile stored(art.toLocalFile());
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), png);
+        page->close();
+
+        // A logo the cache has not stored.
+        page = makePage();
+        page->state().setLogoCache(&cache);
+        page->open(Channel(QStringLiteral("other"), QStringLiteral("Other"), server.url(QStringLiteral("/other.png")).toString(),
+                           live, std::nullopt, QStringLiteral("News")),
+                   factory);
+        QVERIFY(!client().metadata().contains(QStringLiteral("mpris:artUrl")));
+        page->close();
+        QCOMPARE(server.requestCount(QStringLiteral("/other.png")), 0);
     }
 
     // The desktop's next and previous buttons go through the page's list:

@@ -1,6 +1,7 @@
 #include "platform/image_cache/cache_index.h"
 
 #include "platform/image_cache/image_cache_log.h"
+#include "platform/image_cache/owner_only.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -17,6 +18,8 @@ namespace telvora::imagecache {
 namespace {
 
 constexpr int schemaVersion = 1;
+// The files SQLite keeps beside the database file.
+constexpr const char *databaseFileSuffixes[] = {"-wal", "-shm", "-journal"};
 
 QString uniqueConnectionName()
 {
@@ -77,29 +80,37 @@ CacheIndex::OpenResult CacheIndex::open()
         return OpenResult::Failed;
     const bool existed = file.exists() && file.size() > 0;
 
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(m_path);
-        m_open = db.open();
-    }
-    if (m_open && prepareSchema())
+    if (openConnection() && prepareSchema())
         return OpenResult::Opened;
 
     if (existed)
         qCWarning(lcImageCache) << "the logo index" << m_path << "cannot be read; starting a new one";
     closeConnection();
     deleteDatabaseFiles();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(m_path);
-        m_open = db.open();
-    }
-    if (m_open && createSchema())
+    if (openConnection() && createSchema())
         return OpenResult::Created;
 
     qCWarning(lcImageCache) << "no logo index can be kept at" << m_path << "; logos are not kept on disk";
     closeConnection();
     return OpenResult::Failed;
+}
+
+// Opens the connection on a database file that only its owner may read, as
+// are the journal and write-ahead files beside it: those an earlier run left
+// are narrowed, and SQLite makes new ones with the database file's mode.
+bool CacheIndex::openConnection()
+{
+    bool ownerOnly = createOwnerOnlyFile(m_path);
+    for (const char *suffix : databaseFileSuffixes)
+        ownerOnly = makeOwnerOnlyFile(m_path + QLatin1String(suffix)) && ownerOnly;
+    if (!ownerOnly) {
+        qCWarning(lcImageCache) << "the logo index" << m_path << "cannot be made private to its owner";
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    db.setDatabaseName(m_path);
+    m_open = db.open();
+    return m_open;
 }
 
 // True when the database is a sound index of this version. An empty or new
@@ -159,7 +170,8 @@ void CacheIndex::closeConnection()
 
 void CacheIndex::deleteDatabaseFiles() const
 {
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+    QFile::remove(m_path);
+    for (const char *suffix : databaseFileSuffixes)
         QFile::remove(m_path + QLatin1String(suffix));
 }
 

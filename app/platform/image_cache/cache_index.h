@@ -68,6 +68,7 @@ public:
     static constexpr qint64 maxCountedFileSize = qint64(1) << 40;
 
 private:
+    bool openConnection();
     bool prepareSchema();
     bool createSchema();
     void closeConnection();

@@ -1,6 +1,7 @@
 #include "platform/image_cache/disk_store.h"
 
 #include "platform/image_cache/image_cache_log.h"
+#include "platform/image_cache/owner_only.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,8 +20,9 @@ DiskStore::DiskStore(QString directory, QString databasePath, qint64 capBytes)
 bool DiskStore::open()
 {
     m_enabled = false;
-    if (m_directory.isEmpty() || !QDir().mkpath(m_directory)) {
-        qCWarning(lcImageCache) << "the logo folder" << m_directory << "cannot be made; logos are not kept on disk";
+    if (m_directory.isEmpty() || !makeOwnerOnlyFolder(m_directory)) {
+        qCWarning(lcImageCache) << "the logo folder" << m_directory
+                                << "cannot be made private to its owner; logos are not kept on disk";
         return false;
     }
     const QStorageInfo storage(m_directory);
@@ -44,14 +46,20 @@ bool DiskStore::open()
 
 // Deletes the files that an index could have described (hash names, and the
 // temporary files of writes cut short) except those in `recorded`, and
-// nothing else in the folder.
+// nothing else in the folder. The recorded files are made owner-only, as an
+// earlier run may have written them with the umask's mode.
 void DiskStore::removeOurFiles(const QSet<QString> &recorded) const
 {
     static const QRegularExpression ourName(QStringLiteral("^[0-9a-f]{64}(\\..*)?$"));
     const QDir dir(m_directory);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-        if (ourName.match(name).hasMatch() && !recorded.contains(name))
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!ourName.match(name).hasMatch())
+            continue;
+        if (recorded.contains(name))
+            makeOwnerOnlyFile(dir.filePath(name));
+        else
             QFile::remove(dir.filePath(name));
+    }
 }
 
 bool DiskStore::fitsInCap(const QString &address, qint64 size) const
@@ -116,7 +124,10 @@ QString DiskStore::fileNameFor(const QString &address)
 bool DiskStore::writeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    // The mode is set on the temporary file before a byte is written, and the
+    // rename keeps it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || file.write(bytes) != bytes.size())
         return false;
     return file.commit();
 }

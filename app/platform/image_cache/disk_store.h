@@ -21,7 +21,9 @@ class DiskStore {
 public:
     DiskStore(QString directory, QString databasePath, qint64 capBytes);
 
-    // Makes the folder and opens the index. A new index (first run, or one that
+    // Makes the folder and opens the index, the folder and every file of
+    // the store owner-only (0700, 0600) whatever the umask, including what an
+    // earlier run left with wider modes. A new index (first run, or one that
     // replaced an unreadable index) starts with a folder holding none of our
     // files, a kept index with only the files it records (what a run killed
     // while writing left behind goes). Returns whether the store is enabled.
@@ -51,8 +53,8 @@ public:
     // The file name for an address: the SHA-256 of its encoded form in hex.
     // Nothing of the address itself reaches the file system.
     static QString fileNameFor(const QString &address);
-    // Writes the file under a temporary name and renames it into place, so the
-    // path holds the old file or the whole new one, never part of one.
+    // Writes the file, owner-only, under a temporary name and renames it into
+    // place, so the path holds the old file or the whole new one, never part of one.
     static bool writeFile(const QString &path, const QByteArray &bytes);
     // The file's bytes, or nothing when it is missing, unreadable or not
     // `expectedSize` bytes long (cut short or changed behind the index's back).

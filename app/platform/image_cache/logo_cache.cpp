@@ -5,6 +5,7 @@
 #include "platform/image_cache/logo_decoding.h"
 
 #include <QCoroFuture>
+#include <QFileInfo>
 #include <QFuture>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -199,6 +200,19 @@ QImage LogoCache::diskImage(const QUrl &address, QSize size)
     return scaledToFit(image, size);
 }
 
+QUrl LogoCache::storedFileAddress(const QUrl &address)
+{
+    if (!isFetchable(address))
+        return {};
+    const std::optional<IndexEntry> entry = disk().find(addressKey(address));
+    if (!entry)
+        return {};
+    const QFileInfo file(disk().pathOf(entry->fileName));
+    if (!file.isFile() || file.size() != entry->size)
+        return {};
+    return QUrl::fromLocalFile(file.absoluteFilePath());
+}
+
 // --- Worker side: files and downloads into pictures ----------------------------------
 
 QList<QSize> LogoCache::wantedSizes(const Load &load) const
@@ -274,6 +288,8 @@ void LogoCache::startDownload(const QString &key)
         return;
     load->queuedForNetwork = false;
     QNetworkRequest request(load->address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(m_config.maxRedirects);
     QNetworkReply *reply = m_network->get(request);
     load->reply = reply;
     ++m_activeDownloads;

@@ -42,6 +42,9 @@ struct LogoCacheConfig {
     // endless response cannot hold a slot or fill the memory.
     std::chrono::milliseconds totalTimeout = std::chrono::minutes(1);
     qint64 maxLogoBytes = 8 * 1024 * 1024;
+    // Redirects followed, each to the same or a safer scheme; one more ends
+    // the download, so a loop or a long chain cannot hold a slot.
+    int maxRedirects = 5;
     // The current time; tests drive it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTimeUtc(); };
 
@@ -106,6 +109,12 @@ public:
     // null image when the disk holds no fresh, readable copy. Records the use.
     QImage diskImage(const QUrl &address, QSize size);
     void clearMemory();
+    // The local file address of the disk cache's copy of the logo at
+    // `address`, or an empty address when the disk holds none. The copy is
+    // the response as it was downloaded, kept only because it decoded as a
+    // picture within the bounds above; a program outside the cache (the
+    // desktop's media widget) can be given it instead of the logo's address.
+    QUrl storedFileAddress(const QUrl &address);
 
     bool diskCachingEnabled();
     qint64 diskUsage();

@@ -103,6 +103,12 @@ void LogoImageProvider::install(QQmlEngine &engine, LogoCache &cache)
     engine.addImageProvider(memoryOnlyProviderId, new LogoImageProvider(cache, LogoCache::Keeping::MemoryOnly));
 }
 
+LogoCache *LogoImageProvider::cacheOf(QQmlEngine *engine)
+{
+    auto *provider = engine ? dynamic_cast<LogoImageProvider *>(engine->imageProvider(providerId)) : nullptr;
+    return provider ? &provider->m_cache : nullptr;
+}
+
 QQuickImageResponse *LogoImageProvider::requestImageResponse(const QString &id, const QSize &requestedSize)
 {
     auto *response = new LogoImageResponse(m_cache);

@@ -42,6 +42,9 @@ public:
 
     // Registers both providers over `cache` with the engine.
     static void install(QQmlEngine &engine, LogoCache &cache);
+    // The cache behind the engine's "image://logo/" pictures; null when the
+    // engine is null or has none installed.
+    static LogoCache *cacheOf(QQmlEngine *engine);
 
 private:
     LogoCache &m_cache;

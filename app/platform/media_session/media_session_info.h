@@ -11,7 +11,7 @@ enum class PlaybackStatus { Stopped, Paused, Playing };
 // What the desktop's media widget shows for the channel on a player page.
 struct MediaSessionInfo {
     QString title;    // the channel's name
-    QUrl artUrl;      // the channel's logo; empty when it has none
+    QUrl artUrl;      // a local copy of the channel's logo (file:); empty when there is none
     QString category; // the channel's category, shown as the artist; may be empty
 
     bool operator==(const MediaSessionInfo &) const = default;

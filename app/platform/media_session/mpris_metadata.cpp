@@ -2,16 +2,6 @@
 
 namespace telvora::mediasession {
 
-namespace {
-
-bool isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
-}
-
-} // namespace
-
 QVariantMap mprisMetadata(const MediaSessionInfo &info, const QDBusObjectPath &trackId)
 {
     QVariantMap metadata;
@@ -19,7 +9,7 @@ QVariantMap mprisMetadata(const MediaSessionInfo &info, const QDBusObjectPath &t
     metadata.insert(QStringLiteral("xesam:title"), info.title);
     if (!info.category.isEmpty())
         metadata.insert(QStringLiteral("xesam:artist"), QStringList{info.category});
-    if (isWebAddress(info.artUrl))
+    if (info.artUrl.isLocalFile() && !info.artUrl.path().isEmpty())
         metadata.insert(QStringLiteral("mpris:artUrl"), info.artUrl.toString(QUrl::FullyEncoded));
     return metadata;
 }

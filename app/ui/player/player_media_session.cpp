@@ -4,20 +4,6 @@
 
 namespace telvora {
 
-namespace {
-
-mediasession::MediaSessionInfo infoFor(const Channel &channel)
-{
-    const QString logo = channel.logoUrl().toString();
-    return {
-        .title = channel.name().toString(),
-        .artUrl = logo.isEmpty() ? QUrl() : QUrl(logo),
-        .category = channel.category().toString(),
-    };
-}
-
-} // namespace
-
 PlayerMediaSession::PlayerMediaSession(QObject *parent) : QObject(parent)
 {
     using mediasession::MediaSession;
@@ -39,7 +25,16 @@ PlayerMediaSession::~PlayerMediaSession()
 
 void PlayerMediaSession::start(const Channel &channel)
 {
-    m_session.start(infoFor(channel));
+    // The desktop is given the logo cache's own copy of the logo, never the
+    // playlist's address of it: the shell would fetch and decode that outside
+    // the cache's bounds.
+    const QString logo = channel.logoUrl().toString();
+    const QUrl art = m_logoCache && !logo.isEmpty() ? m_logoCache->storedFileAddress(QUrl(logo)) : QUrl();
+    m_session.start({
+        .title = channel.name().toString(),
+        .artUrl = art,
+        .category = channel.category().toString(),
+    });
     showState();
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/models/channel_model.h"
 #include "engine/player_backend.h"
+#include "platform/image_cache/logo_cache.h"
 #include "platform/media_session/media_session.h"
 
 #include <QMetaObject>
@@ -23,6 +24,10 @@ public:
     explicit PlayerMediaSession(QObject *parent = nullptr);
     ~PlayerMediaSession() override;
 
+    // Where the channel's logo is looked up: the desktop is shown the cache's
+    // stored copy, or no picture when the cache holds none (or there is no cache).
+    void setLogoCache(imagecache::LogoCache *cache) { m_logoCache = cache; }
+    bool hasLogoCache() const { return !m_logoCache.isNull(); }
     // Shows the channel, not yet playing; again while started, shows another.
     void start(const Channel &channel);
     // Whether the page has other channels to go to: the desktop offers next and previous.
@@ -50,6 +55,7 @@ private:
 
     mediasession::MediaSession m_session;
     QPointer<PlayerBackend> m_player;
+    QPointer<imagecache::LogoCache> m_logoCache;
     QMetaObject::Connection m_pausedConnection;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/player/player_page_state.h"
 
 #include "engine/player_error.h"
+#include "platform/image_cache/logo_image_provider.h"
 #include "platform/keep_awake.h"
 #include "ui/player/player_engines.h"
 #include "ui/player/start_without_waiting.h"
@@ -69,6 +70,8 @@ void PlayerPageState::init()
     if (m_lineup.canStep())
         emit canSwitchChannelChanged();
     KeepAwake::enable();
+    if (!m_mediaSession.hasLogoCache())
+        m_mediaSession.setLogoCache(imagecache::LogoImageProvider::cacheOf(qmlEngine(this)));
     m_mediaSession.start(m_channel);
     m_mediaSession.setCanSwitchChannel(m_lineup.canStep());
     startAttempt();

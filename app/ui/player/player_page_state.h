@@ -105,6 +105,9 @@ public:
     // What this page waits with and reads the time from; set before init.
     void setWait(Wait wait) { m_wait = std::move(wait); }
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // Where the media controls find the channel's logo; set before init.
+    // Unset, it is the logo cache behind the page's QML engine.
+    void setLogoCache(imagecache::LogoCache *cache) { m_mediaSession.setLogoCache(cache); }
 
     // Switches keep-awake on, shows the channel in the media controls and
     // starts the first attempt; once.

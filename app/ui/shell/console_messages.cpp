@@ -12,10 +12,17 @@ namespace {
 
 std::atomic<QtMessageHandler> g_previous = nullptr;
 
+// The C0 and C1 controls and DEL; and the format controls (Unicode's Cf),
+// among them the bidirectional marks, embeddings, overrides and isolates that
+// reorder the rest of a terminal line as an escape sequence would. The zero
+// width non-joiner and joiner stay: Malayalam words and emoji sequences are
+// spelled with them.
 bool isControl(QChar c)
 {
     const char16_t u = c.unicode();
-    return u < 0x20 || (u >= 0x7f && u <= 0x9f);
+    if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
+        return true;
+    return c.category() == QChar::Other_Format && u != 0x200c && u != 0x200d;
 }
 
 void handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -50,7 +57,10 @@ QString escapeControlCharacters(QStringView text)
             escaped.append(QLatin1String("\\t"));
             break;
         default:
-            escaped.append(QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')));
+            if (c.unicode() <= 0xff)
+                escaped.append(QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')));
+            else
+                escaped.append(QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')));
         }
     }
     return escaped;

@@ -8,8 +8,12 @@ namespace telvora {
 // `text` with every control character written out, so that a line from a
 // stranger (a channel's name or address, a server's reason, libmpv's or
 // GStreamer's words about a stream) cannot move the cursor, recolour or
-// retitle the terminal, or start a line of its own: the C0 controls, DEL and
-// the C1 controls become "\n", "\r", "\t" or "\xHH" (ESC is "\x1b"). Every
+// retitle the terminal, start a line of its own, or reorder the line: the C0
+// controls, DEL and the C1 controls become "\n", "\r", "\t" or "\xHH" (ESC
+// is "\x1b"), and the format controls (bidirectional marks, embeddings,
+// overrides and isolates, invisible operators, the byte order mark) "\xHH"
+// or "\uHHHH" (RIGHT-TO-LEFT OVERRIDE is "\u202e"), except the zero width
+// non-joiner and joiner that Malayalam and emoji are written with. Every
 // other character, backslashes included, is kept.
 QString escapeControlCharacters(QStringView text);
 
