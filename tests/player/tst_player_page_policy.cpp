@@ -245,6 +245,66 @@ private slots:
     // Retry shows the loading view at once, releases the failed player before
     // the next attempt (before the engine page's wait) and starts again from
     // the primary address.
+    // The viewer's volume and mute outlast the player they were set on: the
+    // players that a switch, a failure and a Retry make start with them, and
+    // so do those of the next page given the same choice (as the pages of one
+    // QML engine are, through its services). Without a player, the controls
+    // show the choice.
+    void keepTheViewersSound_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("engine page") << QStringLiteral("engine");
+        QTest::newRow("standard page") << QStringLiteral("standard");
+    }
+
+    void keepTheViewersSound()
+    {
+        QFETCH(QString, kind);
+        const QString two = lineupAddress(QStringLiteral("Two"));
+        const auto factory = std::make_shared<FakePlayerFactory>();
+        factory->scripts.insert(two, {Step::Open, QStringLiteral("two refused")});
+        const auto choice = std::make_shared<SoundChoice>();
+        const auto startsWithTheChoice = [&factory] {
+            return factory->last()->volume() == 40.0 && factory->last()->isMuted();
+        };
+
+        auto page = std::make_unique<PolicyPage>(kind);
+        PlayerPageState *state = page->state();
+        state->controls()->setSoundChoice(choice);
+        const QList<Channel> channels = threeChannels();
+        state->setLineup(toVariantList(channels));
+        page->start(channels.first(), factory);
+        page->elapseWaits();
+        QCOMPARE(state->phase(), PlayerPhase::Ready);
+        state->controls()->setVolume(40);
+        state->controls()->toggleMute();
+
+        state->nextChannel();
+        QCoreApplication::sendPostedEvents();
+        page->elapseWaits();
+        QCOMPARE(state->phase(), PlayerPhase::Failed);
+        QVERIFY(startsWithTheChoice());
+        QCOMPARE(state->controls()->volume(), 40.0);
+        QVERIFY(state->controls()->isMuted());
+
+        factory->scripts.remove(two);
+        state->retry();
+        page->elapseWaits();
+        QCOMPARE(state->phase(), PlayerPhase::Ready);
+        QCOMPARE(factory->last()->source().address, two);
+        QVERIFY(startsWithTheChoice());
+        page->end();
+
+        page = std::make_unique<PolicyPage>(kind);
+        page->state()->controls()->setSoundChoice(choice);
+        page->start(newsChannel(false), factory);
+        page->elapseWaits();
+        QCOMPARE(page->state()->phase(), PlayerPhase::Ready);
+        QCOMPARE(factory->last()->source().address, primary);
+        QVERIFY(startsWithTheChoice());
+        page->end();
+    }
+
     void retryStartsAgainFromThePrimary_data()
     {
         QTest::addColumn<QString>("kind");

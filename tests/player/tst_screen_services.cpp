@@ -124,6 +124,29 @@ private slots:
         QCOMPARE(secondCatalogue->channels().size(), 3);
     }
 
+    // The viewer's sound belongs to the engine: a player page made after
+    // another starts its players with the volume and mute set on the first.
+    void pagesOfOneEngineShareTheViewersSound()
+    {
+        HttpTestServer server;
+        EngineWithFakes fakes(server, QStringLiteral("/playlist.m3u"));
+        std::unique_ptr<QObject> first = fakes.make("DesktopPlayerScreenState {}");
+        QVERIFY(first);
+        QCoreApplication::sendPostedEvents();
+        fakes.wait.elapse();
+        auto *state = qobject_cast<PlayerPageState *>(first.get());
+        QTRY_COMPARE(state->phase(), PlayerPhase::Ready);
+        state->controls()->setVolume(25);
+        state->controls()->toggleMute();
+        first.reset();
+
+        const std::unique_ptr<QObject> second = fakes.make("PlayerScreenState {}");
+        QVERIFY(second);
+        QTRY_COMPARE(fakes.players->players.size(), size_t(2));
+        QCOMPARE(fakes.players->last()->volume(), 25.0);
+        QVERIFY(fakes.players->last()->isMuted());
+    }
+
     // A state that no engine made reads no catalogue and plays with the
     // players it is given: nothing process-wide stands in.
     void aStateMadeByNoEngineHasNoServices()

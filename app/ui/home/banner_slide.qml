@@ -67,7 +67,8 @@ AbstractButton {
                     : slide.pictureKind === "logo" ? "image://memorylogo/" + encodeURIComponent(slide.logoUrl) : ""
             opacity: slide.pictureKind === "logo" ? 0.3 : 1.0
             fillMode: slide.pictureKind === "banner" ? Image.PreserveAspectCrop : Image.PreserveAspectFit
-            sourceSize: Qt.size(Math.ceil(face.width * Screen.devicePixelRatio), 0)
+            // In logical units: Qt scales a requested size by the screen's factor itself.
+            sourceSize: Qt.size(Math.ceil(face.width), 0)
             asynchronous: true
             cache: true
         }

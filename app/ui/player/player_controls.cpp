@@ -46,10 +46,18 @@ void PlayerControls::setWindow(QWindow *window)
     emit windowChanged();
 }
 
+void PlayerControls::applySoundChoice(PlayerBackend &player) const
+{
+    player.setVolume(m_sound->volume);
+    player.setMuted(m_sound->muted);
+}
+
 void PlayerControls::setVolume(double volume)
 {
-    if (m_player)
-        m_player->setVolume(volume);
+    if (!m_player)
+        return;
+    m_sound->volume = volume;
+    m_player->setVolume(volume);
 }
 
 void PlayerControls::togglePause()
@@ -60,8 +68,10 @@ void PlayerControls::togglePause()
 
 void PlayerControls::toggleMute()
 {
-    if (m_player)
-        m_player->setMuted(!m_player->isMuted());
+    if (!m_player)
+        return;
+    m_sound->muted = !m_player->isMuted();
+    m_player->setMuted(m_sound->muted);
 }
 
 void PlayerControls::toggleFullScreen()

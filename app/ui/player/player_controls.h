@@ -3,6 +3,7 @@
 #include "engine/player_backend.h"
 #include "ui/player/controls_visibility.h"
 #include "ui/player/full_screen_toggle.h"
+#include "ui/shell/screen_services.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,8 +17,10 @@ namespace telvora {
 // (not while held: the pointer rests on them or one of their menus is open);
 // play/pause, mute, volume and the window's full screen (the page's keys
 // reach them through the page). They show at first,
-// and the wait starts when they are made. Without a player they show it
-// playing, unmuted, at full volume, and ignore the requests. Leaving the
+// and the wait starts when they are made. The volume and mute set on them are
+// the viewer's sound choice, which every player of the page starts with.
+// Without a player they show it playing at the chosen sound, and ignore the
+// requests. Leaving the
 // window, or ending, gives the window back as it was before full screen.
 class PlayerControls : public QObject {
     Q_OBJECT
@@ -38,6 +41,11 @@ public:
     PlayerBackend *player() const { return m_player; }
     // The player the controls act on; null while the page plays none.
     void setPlayer(PlayerBackend *player);
+    // Where the viewer's sound is kept; the controls' own until a page gives
+    // them the one its pages share.
+    void setSoundChoice(std::shared_ptr<SoundChoice> choice) { m_sound = std::move(choice); }
+    // Sets a new player's volume and mute to the viewer's choice.
+    void applySoundChoice(PlayerBackend &player) const;
 
     QWindow *window() const { return m_fullScreen.window(); }
     void setWindow(QWindow *window);
@@ -48,8 +56,8 @@ public:
     void setHeld(bool held) { m_visibility.setHeld(held); }
     bool isFullScreen() const { return m_fullScreen.isFullScreen(); }
     bool isPaused() const { return m_player && m_player->isPaused(); }
-    bool isMuted() const { return m_player && m_player->isMuted(); }
-    double volume() const { return m_player ? m_player->volume() : 100.0; }
+    bool isMuted() const { return m_player ? m_player->isMuted() : m_sound->muted; }
+    double volume() const { return m_player ? m_player->volume() : m_sound->volume; }
     void setVolume(double volume);
 
     // Input over the player (the pointer moved, or clicked): show, and start
@@ -74,6 +82,7 @@ private:
     void showPlayerState();
 
     QPointer<PlayerBackend> m_player;
+    std::shared_ptr<SoundChoice> m_sound = std::make_shared<SoundChoice>();
     ControlsVisibility m_visibility;
     FullScreenToggle m_fullScreen;
 };

@@ -60,6 +60,7 @@ void PlayerPageState::init()
             m_playerFactory = services->playerFactory(m_engine);
         if (!m_wait)
             m_wait = services->wait();
+        m_controls.setSoundChoice(services->soundChoice());
     }
     if (!m_playerFactory)
         m_playerFactory = ownPlayerFactory(m_engine);
@@ -247,6 +248,7 @@ QCoro::Task<> PlayerPageState::attempt(bool useFallback)
         MediaSource source = sourceFor(addressOf(channel, useFallback));
         source.headers = options.headers();
         const std::shared_ptr<PlayerBackend> player = factory->create(source);
+        m_controls.applySoundChoice(*player);
         setPlayer(player);
         for (const PlayerStep step : steps) {
             co_await (player.get()->*step)();

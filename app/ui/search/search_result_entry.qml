@@ -106,7 +106,8 @@ Loader {
                             anchors.fill: parent
                             source: address === "" ? "" : "image://memorylogo/" + encodeURIComponent(address)
                             // Twice the box: a wide logo keeps its sharpness where the crop enlarges it.
-                            sourceSize: Qt.size(Math.ceil(120 * Screen.devicePixelRatio), Math.ceil(120 * Screen.devicePixelRatio))
+                            // (In logical units: Qt scales a requested size by the screen's factor itself.)
+                            sourceSize: Qt.size(120, 120)
                             fillMode: Image.PreserveAspectCrop
                             asynchronous: true
                             visible: status === Image.Ready

@@ -18,6 +18,14 @@ enum class PlayerEngine {
     Platform, // the standard player page: Qt Multimedia
 };
 
+// The viewer's sound: volume (0 to 100) and mute, as last set on a player
+// page's controls. Kept in memory for the rest of the run, so that the
+// players made after a switch, a Retry or on another page start with it.
+struct SoundChoice {
+    double volume = 100.0;
+    bool muted = false;
+};
+
 // What the screens of one QML engine reach beyond themselves, one object per
 // engine: the catalogue state (the one AppProvider, made on its first lookup
 // and disposed with the services, which live as long as their engine), the
@@ -63,6 +71,9 @@ public:
     const Wait &wait() const { return m_wait; }
     void setWait(Wait wait) { m_wait = std::move(wait); }
 
+    // The viewer's sound, shared by every player page of the engine.
+    const std::shared_ptr<SoundChoice> &soundChoice() const { return m_soundChoice; }
+
 private:
     explicit ScreenServices(QQmlEngine *engine);
 
@@ -71,6 +82,7 @@ private:
     std::shared_ptr<PlayerBackendFactory> m_libmpvPlayers;
     std::shared_ptr<PlayerBackendFactory> m_platformPlayers;
     Wait m_wait;
+    std::shared_ptr<SoundChoice> m_soundChoice = std::make_shared<SoundChoice>();
 };
 
 } // namespace telvora
