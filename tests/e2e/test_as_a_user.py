@@ -251,7 +251,9 @@ class AsAUser(unittest.TestCase):
         self.assertIn('"Telvora"', media.get("org.mpris.MediaPlayer2", "Identity"))
         metadata = media.get("org.mpris.MediaPlayer2.Player", "Metadata")
         self.assertIn('"Live News"', metadata)
-        self.assertIn("/logos/news.png", metadata)
+        # The picture is the logo cache's own copy, never the playlist's address.
+        self.assertRegex(metadata, r'"file:///[^"]*/logos/[0-9a-f]{64}"')
+        self.assertNotIn("/logos/news.png", metadata)
         self.assertIn("boolean false", media.get("org.mpris.MediaPlayer2.Player", "CanSeek"))
         self.assertIn('"Playing"', media.get("org.mpris.MediaPlayer2.Player", "PlaybackStatus"))
         # The media key as the desktop sends it pauses the picture, and back.
