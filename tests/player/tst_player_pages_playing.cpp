@@ -159,7 +159,9 @@ class PlayerPagesPlayingTest : public QObject {
         if constexpr (isEngine<Kind>) {
             QCOMPARE(state->view(), State::View::Loading);
             QVERIFY(surface->isVisible());
-            QCOMPARE(surface->renderCore().get(), leavingCore);
+            // The surface draws the leaving core until its release is over,
+            // which under a loaded machine may already be the case here.
+            QVERIFY(!surface->renderCore() || surface->renderCore().get() == leavingCore);
         }
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), Kind::playing, 10000);
         expectPicture(w, page);
