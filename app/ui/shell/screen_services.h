@@ -66,8 +66,9 @@ public:
     std::shared_ptr<PlayerBackendFactory> playerFactory(PlayerEngine engine) const;
     void setPlayerFactory(PlayerEngine engine, std::shared_ptr<PlayerBackendFactory> factory);
 
-    // What the engine page waits with before each attempt; empty (the
-    // default) for the event loop's timer.
+    // What the player pages wait with: the engine page before each attempt,
+    // both pages between the attempts that bring a stopped stream back;
+    // empty (the default) for the event loop's timer.
     const Wait &wait() const { return m_wait; }
     void setWait(Wait wait) { m_wait = std::move(wait); }
 
