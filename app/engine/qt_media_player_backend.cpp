@@ -57,6 +57,8 @@ QtMediaPlayerBackend::QtMediaPlayerBackend(MediaSource source, std::chrono::mill
     m_player->setVideoSink(m_sink);
 
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &QtMediaPlayerBackend::onMediaStatus);
+    connect(m_player, &QMediaPlayer::hasVideoChanged, this, &QtMediaPlayerBackend::completeOpeningIfReady);
+    connect(m_player, &QMediaPlayer::hasAudioChanged, this, &QtMediaPlayerBackend::completeOpeningIfReady);
     connect(m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &message) { onError(message); });
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &QtMediaPlayerBackend::pausedChanged);
@@ -217,15 +219,26 @@ void QtMediaPlayerBackend::onMediaStatus()
         watchForStall();
         return;
     }
-    const bool ready = status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia
-        || status == QMediaPlayer::BufferingMedia;
-    if (ready && m_opening && !m_opened.isSettled()) {
-        m_openTimer.stop();
-        m_initialized = true;
-        emit initializedChanged();
-        watchForStall();
-        m_opened.resolve();
-    }
+    completeOpeningIfReady();
+}
+
+void QtMediaPlayerBackend::completeOpeningIfReady()
+{
+    if (!m_player || !m_opening || m_opened.isSettled())
+        return;
+    // Loaded: the pipeline prerolled, or the source is live and plays without.
+    // Buffering counts once a track is known: a body that only filled a buffer
+    // (a list of addresses, say) and then finds nothing to decode is not a
+    // stream that opened, and fails the opening rather than a playing page.
+    const QMediaPlayer::MediaStatus status = m_player->mediaStatus();
+    const bool buffering = status == QMediaPlayer::BufferedMedia || status == QMediaPlayer::BufferingMedia;
+    if (status != QMediaPlayer::LoadedMedia && !(buffering && (m_player->hasVideo() || m_player->hasAudio())))
+        return;
+    m_openTimer.stop();
+    m_initialized = true;
+    emit initializedChanged();
+    watchForStall();
+    m_opened.resolve();
 }
 
 void QtMediaPlayerBackend::watchForStall()

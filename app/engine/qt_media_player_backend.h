@@ -36,7 +36,7 @@ public:
     // GStreamer chooses its decoders itself: accepted, nothing changes.
     QCoro::Task<> requestHardwareDecoding() override;
     QCoro::Task<> setLooping(bool looping) override;
-    // Completes once the stream is loaded (its duration and picture size known);
+    // Completes once the stream is loaded (its tracks known, or live);
     // fails on the first error Qt Multimedia reports, when the address is not a
     // network stream, on the time-out, or when the player is released meanwhile.
     QCoro::Task<> open() override;
@@ -67,6 +67,8 @@ signals:
 
 private:
     void onMediaStatus();
+    // Completes open() once the stream is loaded, or buffers a known track.
+    void completeOpeningIfReady();
     void onError(const QString &message);
     // The picture should move: open, playing, not failed.
     void watchForStall();

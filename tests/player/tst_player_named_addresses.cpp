@@ -154,23 +154,19 @@ class PlayerNamedAddressesTest : public QObject {
         QPointer<QQuickItem> opened = page->open(newsChannel(QStringLiteral("Hostile"), address, address + QStringLiteral("?again")));
         QVERIFY(opened);
         auto *state = Kind::Fixture::stateOf(opened);
+        // Both attempts fail as openings (no recovery of a stream that never
+        // played), well inside the time a recovery would take to give up.
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), Kind::failed, 30000);
+        QVERIFY(Kind::Fixture::findItem(opened, QStringLiteral("errorView"))->isVisible());
+        QVERIFY(server.requestCount(path) >= 2);
+        const QStringList errors = console.linesStartingWith(PageLines<Kind>::errorPrefix);
+        QVERIFY2(errors.size() == 2, qPrintable(console.lines().join(u'\n')));
+        QCOMPARE(console.lines().count(PageLines<Kind>::fallback), 1);
+        QVERIFY2(console.linesStartingWith(QStringLiteral("Stream stopped")).isEmpty(), qPrintable(console.lines().join(u'\n')));
         if constexpr (std::is_same_v<Kind, EnginePageKind>) {
-            QTRY_COMPARE_WITH_TIMEOUT(state->view(), Kind::failed, 30000);
-            QVERIFY(Kind::Fixture::findItem(opened, QStringLiteral("errorView"))->isVisible());
-            QVERIFY(server.requestCount(path) >= 2);
-            const QStringList errors = console.linesStartingWith(PageLines<Kind>::errorPrefix);
-            QVERIFY2(errors.size() == 2, qPrintable(console.lines().join(u'\n')));
-            QCOMPARE(console.lines().count(PageLines<Kind>::fallback), 1);
             const QString reason = QString::fromUtf8(withPorts(engineReason.toUtf8()));
             for (const QString &error : errors)
                 QVERIFY2(error.contains(reason), qPrintable(error));
-        } else {
-            // Qt Multimedia reports such an answer as loaded media and the
-            // page shows its overlay over no picture; what matters here is
-            // what GStreamer opened meanwhile, watched for the time a player
-            // needs to open what a stream names.
-            QTRY_VERIFY_WITH_TIMEOUT(server.requestCount(path) >= 1, 10000);
-            QTest::qWaitFor([&] { return state->view() == Kind::failed; }, 8000);
         }
         page->closeAndExpectNothingLeft(opened);
         QVERIFY2(!watch.wasBound(), "a stream bound the UDP port its answer named");
