@@ -1,6 +1,7 @@
 #include "console_capture.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
+#include "multicast_sender.h"
 #include "player_page_fixture.h"
 #include "rtsp_test_server.h"
 #include "udp_port_watch.h"
@@ -239,6 +240,64 @@ private slots:
     void standardPageRefuses() { expectRefused<StandardPageKind>(); }
     void standardPagePlays_data() { streamsThatPlay(); }
     void standardPagePlays() { expectPlays<StandardPageKind>(); }
+
+    // A multicast channel (the engine page's alone) receives whatever anyone
+    // on the network sends to its group: the stream plays, and a body that
+    // names further addresses opens none of them.
+    void multicastGroup_data()
+    {
+        QTest::addColumn<QByteArray>("body"); // %P: the UDP port no stream may bind
+        QTest::addColumn<bool>("plays");
+        QDir segments(HlsFixture::directory());
+        QByteArray transportStream;
+        for (const QString &name : segments.entryList({QStringLiteral("*.ts")}, QDir::Files, QDir::Name)) {
+            QFile segment(segments.filePath(name));
+            if (segment.open(QIODevice::ReadOnly))
+                transportStream += segment.readAll();
+        }
+        QTest::newRow("MPEG-TS") << transportStream << true;
+        QTest::newRow("mpv edit list naming rtp") << QByteArray("# mpv EDL v0\nrtp://0.0.0.0:%P\n") << false;
+        QTest::newRow("mpv edit list naming udp") << QByteArray("# mpv EDL v0\nudp://0.0.0.0:%P\n") << false;
+        QTest::newRow("HLS segment on udp")
+            << QByteArray("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                          "#EXTINF:1.0,\nudp://0.0.0.0:%P\n#EXT-X-ENDLIST\n")
+            << false;
+        QTest::newRow("playlist naming udp") << QByteArray("#EXTM3U\nudp://0.0.0.0:%P\n") << false;
+    }
+
+    void multicastGroup()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, plays);
+        const QHostAddress group(QStringLiteral("239.255.42.7"));
+        const quint16 groupPort = freeUdpPort();
+        if (!MulticastSender::loopsBack(group, groupPort))
+            QSKIP("this machine does not loop multicast back to its own members");
+        auto *page = fixture<EnginePageKind>();
+        QVERIFY(page);
+        MulticastSender sender(group, groupPort);
+        sender.send(withPorts(body));
+        const UdpPortWatch watch(udpPort);
+
+        ConsoleCapture console;
+        const QString address = QStringLiteral("udp://239.255.42.7:%1").arg(groupPort);
+        QPointer<QQuickItem> opened = page->open(newsChannel(QStringLiteral("Multicast"), address));
+        QVERIFY(opened);
+        auto *state = EnginePageKind::Fixture::stateOf(opened);
+        if (plays) {
+            QTRY_COMPARE_WITH_TIMEOUT(state->view(), EnginePageKind::playing, 20000);
+        } else {
+            // A group's stream never ends, so libmpv never finishes reading
+            // such a body as a list: the page keeps loading (or fails), and is
+            // given the time to open what the body names.
+            QTest::qWaitFor([&] { return state->view() == EnginePageKind::failed; }, 6000);
+            QVERIFY(state->view() != EnginePageKind::playing);
+        }
+        page->closeAndExpectNothingLeft(opened);
+        sender.stop();
+        QVERIFY2(!watch.wasBound(), qPrintable(QStringLiteral("a multicast body bound the UDP port it named:\n")
+                                                   + console.lines().join(u'\n')));
+    }
 };
 
 QTEST_MAIN(PlayerNamedAddressesTest)
