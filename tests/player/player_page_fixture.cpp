@@ -18,7 +18,7 @@ Channel newsChannel(const QString &name, const QString &streamUrl, const std::op
 }
 
 // The browsing pages open a channel through the player screen factory.
-const PlayerPageRoute EnginePageKind::route{"PlayerScreenFactory.navigate(pageStack, channel)", "homePage",
+const PlayerPageRoute EnginePageKind::route{"PlayerScreenFactory.navigate(pageStack, channel, lineup)", "homePage",
                                             "DesktopPlayerScreen", "DesktopPlayer"};
 
 void EnginePageKind::prepare(QQmlEngine *engine)
@@ -35,7 +35,7 @@ int EnginePageKind::livePlayers()
 }
 
 // The categories page opens a channel through the factory's standard choice.
-const PlayerPageRoute StandardPageKind::route{"PlayerScreenFactory.navigateStandard(pageStack, channel)",
+const PlayerPageRoute StandardPageKind::route{"PlayerScreenFactory.navigateStandard(pageStack, channel, lineup)",
                                               "categoriesPage", "PlayerScreen", "StandardPlayer"};
 
 void StandardPageKind::prepare(QQmlEngine *)

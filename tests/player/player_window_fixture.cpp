@@ -28,8 +28,8 @@ PlayerWindowFixture::PlayerWindowFixture(const PlayerPageRoute &route, QSize siz
         import QtQuick.Controls
         import Telvora
         Item {
-            // How the page below opens a channel.
-            function openPlayer(channel) { %1 }
+            // How the page below opens a channel, from the list it shows.
+            function openPlayer(channel, lineup) { %1 }
             StackView {
                 id: pageStack
                 objectName: "pageStack"
@@ -37,15 +37,17 @@ PlayerWindowFixture::PlayerWindowFixture(const PlayerPageRoute &route, QSize siz
                 focus: true
                 initialItem: Rectangle { objectName: "%2"; color: "#0F0F0F" }
             }
-            // The player page as the application root maps it.
+            // The player page as the application root maps it; any other
+            // player page (one that takes a page's place) as the root makes it.
             Component { id: playerPage; %3 {} }
+            function pageComponent(page) {
+                return page === Navigator.%4 ? playerPage : Navigator.component(page)
+            }
             Connections {
                 target: Navigator
-                function onPushRequested(page, properties) {
-                    if (page === Navigator.%4)
-                        pageStack.push(playerPage, properties)
-                }
+                function onPushRequested(page, properties) { pageStack.push(pageComponent(page), properties) }
                 function onPopRequested() { pageStack.pop() }
+                function onReplaceRequested(page, properties) { pageStack.replace(pageComponent(page), properties) }
             }
         })");
     m_window = std::make_unique<QmlRootWindow>(size, Qt::black);
@@ -72,9 +74,13 @@ bool PlayerWindowFixture::show()
     return QTest::qWaitForWindowExposed(window());
 }
 
-QQuickItem *PlayerWindowFixture::openPlayer(const Channel &channel)
+QQuickItem *PlayerWindowFixture::openPlayer(const Channel &channel, const QList<Channel> &lineup)
 {
-    QMetaObject::invokeMethod(m_window->root(), "openPlayer", Q_ARG(QVariant, QVariant::fromValue(channel)));
+    QVariantList channels;
+    for (const Channel &entry : lineup)
+        channels.append(QVariant::fromValue(entry));
+    QMetaObject::invokeMethod(m_window->root(), "openPlayer", Q_ARG(QVariant, QVariant::fromValue(channel)),
+                              Q_ARG(QVariant, channels));
     return currentPage();
 }
 

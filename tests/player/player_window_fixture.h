@@ -6,18 +6,16 @@
 #include "private_session_bus.h"
 #include "qml_root_window.h"
 
+#include "catalogue/models/channel_model.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <memory>
 
-namespace telvora {
-class Channel;
-}
-
 // How the window's page stack opens one kind of player page, as the
 // application root maps it: the QML that asks for the page, and the page.
 struct PlayerPageRoute {
-    const char *openCall;      // a QML expression of `channel` and `pageStack`
+    const char *openCall;      // a QML expression of `channel`, `lineup` and `pageStack`
     const char *pageBelow;     // the object name of the page the player opens from
     const char *pageType;      // the player page's QML type
     const char *navigatorPage; // the Navigator page it is pushed as
@@ -38,9 +36,9 @@ public:
     QQuickWindow *window() const { return m_window->window(); }
     QQmlEngine *engine() const { return m_window->engine(); }
     QQuickItem *stack() const { return m_stack; }
-    // Opens the player page the way the page below does, from QML; gives the
-    // page on top of the stack afterwards.
-    QQuickItem *openPlayer(const telvora::Channel &channel);
+    // Opens the player page the way the page below does, from QML, from the
+    // lineup when there is one; gives the page on top of the stack afterwards.
+    QQuickItem *openPlayer(const telvora::Channel &channel, const QList<telvora::Channel> &lineup = {});
     QQuickItem *currentPage() const;
     int depth() const;
     // True while the page stack moves a page in or out.

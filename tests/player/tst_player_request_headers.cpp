@@ -16,6 +16,7 @@
 #include "engine/mpv_player.h"
 #include "platform/image_cache/logo_cache.h"
 #include "ui/player/desktop_player_screen_state.h"
+#include "ui/player/player_screen_state.h"
 #include "ui/shell/screen_services.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ struct FromCategoriesKind : EnginePageKind {
     using Fixture = PlayerPageFixtureOf<FromCategoriesKind>;
     static const PlayerPageRoute route;
 };
-const PlayerPageRoute FromCategoriesKind::route{"PlayerScreenFactory.navigateStandard(pageStack, channel)",
+const PlayerPageRoute FromCategoriesKind::route{"PlayerScreenFactory.navigateStandard(pageStack, channel, lineup)",
                                                 "categoriesPage", "DesktopPlayerScreen", "DesktopPlayer"};
 
 // The fixture's stream as a live playlist: without its end, libmpv reloads it.
@@ -185,6 +186,48 @@ private slots:
         QVERIFY(server.requestCount(QStringLiteral("/guarded/missing.m3u8")) > 0);
         expectEveryRequestCarriedTheHeaders();
         fixture->closeAndExpectNothingLeft(page);
+    }
+
+    // The standard page cannot send request headers: a switch to a channel
+    // that needs them puts the engine page in its place, with the same list,
+    // and Back from it goes where Back from the standard page went.
+    void switchFromTheStandardPageHandsOver()
+    {
+        server.serveDirectory(QStringLiteral("/open"), HlsFixture::directory());
+        const Channel plain = newsChannel(QStringLiteral("Plain"), server.url(QStringLiteral("/open/index.m3u8")).toString());
+        StreamOptions options;
+        options.setHeader(u"User-Agent", QString::fromLatin1(userAgent));
+        options.setHeader(u"Referer", QString::fromLatin1(referer));
+        const Channel guarded(QStringLiteral("guarded"), QStringLiteral("Guarded"), QString(), live(), std::nullopt,
+                              QStringLiteral("News"), std::nullopt, options);
+        QPointer<QQuickItem> standard = fixture->openPlayer(plain, {plain, guarded});
+        QVERIFY(standard);
+        QCOMPARE(standard->objectName(), QStringLiteral("playerScreen"));
+        auto *standardState = qobject_cast<PlayerScreenState *>(standard->property("screenState").value<QObject *>());
+        QVERIFY(standardState);
+        QTRY_COMPARE_WITH_TIMEOUT(standardState->view(), PlayerScreenState::View::Overlay, 20000);
+
+        ConsoleCapture console;
+        const qsizetype before = guardedRequests().size();
+        QTest::keyClick(fixture->window(), Qt::Key_PageDown);
+        QTRY_VERIFY(standard.isNull());
+        QQuickItem *engine = fixture->currentPage();
+        QVERIFY(engine);
+        QCOMPARE(engine->objectName(), QStringLiteral("desktopPlayerScreen"));
+        QCOMPARE(fixture->depth(), 2);
+        auto *engineState = fixture->stateOf(engine);
+        QCOMPARE(engineState->channel().name(), u"Guarded");
+        QVERIFY(engineState->canSwitchChannel());
+        QTRY_COMPARE_WITH_TIMEOUT(engineState->view(), View::Video, 30000);
+        QVERIFY(guardedRequests().size() > before);
+        expectEveryRequestCarriedTheHeaders();
+        QCOMPARE(console.linesStartingWith(QStringLiteral("This player cannot send the stream's request headers "
+                                                          "(User-Agent, Referer); opening Guarded on the desktop player"))
+                     .size(),
+                 1);
+        QCOMPARE(StandardPageKind::livePlayers(), 0);
+        fixture->closeAndExpectNothingLeft(engine);
+        QCOMPARE(fixture->depth(), 1);
     }
 
     // The channel's logo comes through the logo cache, which knows nothing of

@@ -41,6 +41,15 @@ ChannelLineup ChannelLineup::fromVariantList(const QVariantList &channels, const
     return ChannelLineup(std::move(list), current);
 }
 
+QVariantList ChannelLineup::toVariantList() const
+{
+    QVariantList list;
+    list.reserve(m_channels.size());
+    for (const Channel &channel : m_channels)
+        list.append(QVariant::fromValue(channel));
+    return list;
+}
+
 const Channel &ChannelLineup::step(int direction)
 {
     const qsizetype n = m_channels.size();

@@ -20,6 +20,8 @@ public:
     // The same from QML's list of channel values; entries that are not
     // channels are left out.
     static ChannelLineup fromVariantList(const QVariantList &channels, const Channel &current);
+    // The channels as QML's list of channel values, for another page to open with.
+    QVariantList toVariantList() const;
 
     qsizetype count() const { return m_channels.size(); }
     qsizetype position() const { return m_position; }

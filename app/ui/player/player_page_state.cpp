@@ -124,7 +124,7 @@ void PlayerPageState::switchChannel(int direction)
         return;
     QMetaObject::invokeMethod(this, [this] {
         m_switchQueued = false;
-        if (m_mounted)
+        if (m_mounted && !handOver(m_channel, m_lineup.toVariantList()))
             startAttempt();
     }, Qt::QueuedConnection);
 }

@@ -203,6 +203,15 @@ protected:
     virtual void leaveReady() = 0;
     // What the page lets go of once dispose has closed it and released its player.
     virtual void closed() {}
+    // Called when a switch has chosen a channel, before its attempt: true when
+    // the page has asked for another page to play it in its place (and makes
+    // no attempt of its own).
+    virtual bool handOver(const Channel &channel, const QVariantList &lineup)
+    {
+        Q_UNUSED(channel)
+        Q_UNUSED(lineup)
+        return false;
+    }
 
     // After the page changed what isReady says.
     void updateView();

@@ -32,14 +32,29 @@ void PlayerScreenFactory::navigateStandard(QObject *context, const Channel &chan
     push(context, createStandard(channel, lineup));
 }
 
-void PlayerScreenFactory::push(QObject *context, const Screen &screen)
+namespace {
+
+Navigator *navigatorOf(QObject *context)
 {
     Navigator *navigator = Navigator::of(context);
-    if (!navigator) {
+    if (!navigator)
         qCWarning(lcUi).noquote() << QStringLiteral("No navigator to open the player in: the context belongs to no QML engine");
-        return;
-    }
-    navigator->push(screen.page, screen.properties);
+    return navigator;
+}
+
+} // namespace
+
+void PlayerScreenFactory::replaceWithEngine(QObject *context, const Channel &channel, const QVariantList &lineup)
+{
+    const Screen screen = create(channel, lineup);
+    if (Navigator *navigator = navigatorOf(context))
+        navigator->replace(screen.page, screen.properties);
+}
+
+void PlayerScreenFactory::push(QObject *context, const Screen &screen)
+{
+    if (Navigator *navigator = navigatorOf(context))
+        navigator->push(screen.page, screen.properties);
 }
 
 } // namespace telvora

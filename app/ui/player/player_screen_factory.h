@@ -48,6 +48,10 @@ public:
     Q_INVOKABLE static void navigateStandard(QObject *context, const telvora::Channel &channel,
                                              const QVariantList &lineup = {});
 
+    // Asks the navigator of the context's QML engine to put the engine player
+    // page for the channel in place of the page on top (the context's page).
+    static void replaceWithEngine(QObject *context, const Channel &channel, const QVariantList &lineup);
+
 private:
     static void push(QObject *context, const Screen &screen);
 };

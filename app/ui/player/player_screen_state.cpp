@@ -2,6 +2,7 @@
 
 #include "engine/player_error.h"
 #include "ui/player/player_engines.h"
+#include "ui/player/player_screen_factory.h"
 
 #include <QUrl>
 
@@ -45,13 +46,22 @@ MediaSource PlayerScreenState::sourceFor(const QString &address)
 {
     if (!QUrl(address, QUrl::StrictMode).isValid())
         throw PlayerError(QStringLiteral("invalid address \"%1\"").arg(address.left(200)));
-    // Only reached by switching channels within the page: the factory opens
-    // channels with request headers on the engine page. Qt Multimedia cannot
-    // send them, so the stream is tried without.
-    if (const QStringList names = channel().streamOptions().headerNames(); !names.isEmpty())
-        print(QStringLiteral("This player cannot send the stream's request headers (%1); trying without them")
-                  .arg(names.join(QStringLiteral(", "))));
+    // The factory and handOver send channels with request headers to the
+    // engine page: Qt Multimedia cannot send them.
+    if (channel().streamOptions().hasHeaders())
+        throw PlayerError(QStringLiteral("this player cannot send the stream's request headers"));
     return {address, formatHintFor(address)};
+}
+
+bool PlayerScreenState::handOver(const Channel &channel, const QVariantList &lineup)
+{
+    const QStringList names = channel.streamOptions().headerNames();
+    if (names.isEmpty())
+        return false;
+    print(QStringLiteral("This player cannot send the stream's request headers (%1); opening %2 on the desktop player")
+              .arg(names.join(QStringLiteral(", ")), channel.name().toString()));
+    PlayerScreenFactory::replaceWithEngine(this, channel, lineup);
+    return true;
 }
 
 QList<PlayerPageState::PlayerStep> PlayerScreenState::playerSteps() const

@@ -52,6 +52,9 @@ private:
     // Lets go of the overlay controller.
     void leaveReady() override;
     void closed() override { leaveReady(); }
+    // A channel whose stream needs request headers plays on the engine page,
+    // which takes this page's place with the same list.
+    bool handOver(const Channel &channel, const QVariantList &lineup) override;
 
     std::unique_ptr<PlayerOverlayController> m_overlayController;
 };

@@ -83,4 +83,13 @@ void Navigator::pop()
     emit popRequested();
 }
 
+void Navigator::replace(Page page, const QVariantMap &properties)
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&Navigator::replaceRequested))) {
+        qCWarning(lcUi).noquote() << QStringLiteral("No page stack to open the page %1 in").arg(nameOf(page));
+        return;
+    }
+    emit replaceRequested(page, properties);
+}
+
 } // namespace telvora

@@ -45,10 +45,14 @@ public:
     Q_INVOKABLE void push(telvora::Navigator::Page page, const QVariantMap &properties = {});
     // Closes the page on top.
     Q_INVOKABLE void pop();
+    // Closes the page on top and opens the page in its place, made with the
+    // properties: Back from it goes where Back from the closed page went.
+    Q_INVOKABLE void replace(telvora::Navigator::Page page, const QVariantMap &properties = {});
 
 signals:
     void pushRequested(telvora::Navigator::Page page, const QVariantMap &properties);
     void popRequested();
+    void replaceRequested(telvora::Navigator::Page page, const QVariantMap &properties);
 
 private:
     std::map<Page, QPointer<QQmlComponent>> m_components;

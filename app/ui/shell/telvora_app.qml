@@ -43,5 +43,10 @@ Item {
                 stack.push(component, properties)
         }
         function onPopRequested() { stack.pop() }
+        function onReplaceRequested(page, properties) {
+            const component = Navigator.component(page)
+            if (component)
+                stack.replace(component, properties)
+        }
     }
 }
