@@ -10,7 +10,9 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
+#include <type_traits>
 
 namespace recovery {
 
@@ -106,7 +108,18 @@ public:
         qint64 movingMs = -1;
     };
 
+    // What the origin does for a while.
+    enum class Outage { Cut, Silence, Freeze };
+
+    // The origin fails for a while and comes back: the page notices, shows the
+    // indicator over the picture and says it is reconnecting, and its picture
+    // moves again soon after the origin's return, without a key.
     void shortCutRecovers(LiveOrigin &origin, std::chrono::milliseconds cutFor, Figures *figures = nullptr)
+    {
+        outagePasses(origin, Outage::Cut, cutFor, figures);
+    }
+
+    void outagePasses(LiveOrigin &origin, Outage outage, std::chrono::milliseconds lasting, Figures *figures = nullptr)
     {
         QQuickItem *page = openPlaying(origin);
         QVERIFY(page);
@@ -115,7 +128,11 @@ public:
 
         QElapsedTimer sinceCut;
         sinceCut.start();
-        origin.cut();
+        switch (outage) {
+        case Outage::Cut: origin.cut(); break;
+        case Outage::Silence: origin.silence(); break;
+        case Outage::Freeze: origin.freeze(); break;
+        }
         // Noticed: the indicator over the picture, the status said.
         QTRY_VERIFY_WITH_TIMEOUT(state->isRecovering(), 20000);
         const qint64 noticedAfter = sinceCut.elapsed();
@@ -123,7 +140,8 @@ public:
         QCOMPARE(state->statusText().endsWith(QStringLiteral("Reconnecting")), true);
         QVERIFY(!state->hasError());
 
-        QTest::qWait(int(qMax<qint64>(0, cutFor.count() - sinceCut.elapsed())));
+        QTest::qWait(int(qMax<qint64>(0, lasting.count() - sinceCut.elapsed())));
+        QVERIFY(!state->hasError());
         QElapsedTimer sinceReturn;
         sinceReturn.start();
         origin.restore();
@@ -132,11 +150,52 @@ public:
         const qint64 movingAfter = sinceReturn.elapsed();
         QVERIFY(!loading->isVisible());
         QVERIFY(!state->hasError());
-        qInfo("%s: cut noticed after %lld ms; moving again %lld ms after the origin came back", Kind::objectName,
+        qInfo("%s: outage noticed after %lld ms; moving again %lld ms after the origin came back", Kind::objectName,
               noticedAfter, movingAfter);
         if (figures)
             *figures = {noticedAfter, movingAfter};
         m_fixture.closeAndExpectNothingLeft(page);
+    }
+
+    // Page Down while the page recovers: the next channel of the list plays,
+    // the recovery ends with nothing more said of the channel that was left,
+    // and at most one player lives at any moment.
+    void switchDuringRecoveryPlaysTheNextChannel(LiveOrigin &origin, const QString &nextAddress)
+    {
+        const telvora::Channel live = newsChannel(QStringLiteral("Live One"), origin.playlistUrl().toString());
+        const telvora::Channel next = newsChannel(QStringLiteral("Next One"), nextAddress);
+        QQuickItem *page = m_fixture.openPlayer(live, {live, next});
+        QVERIFY(page);
+        State *state = Fixture::stateOf(page);
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(state->view() == Kind::playing && !m_fixture.isMovingPages(), 15000);
+        QVERIFY(pictureMoves(page, 10000));
+        origin.cut();
+        QTRY_VERIFY_WITH_TIMEOUT(state->isRecovering(), 20000);
+
+        ConsoleCapture console;
+        int mostPlayers = 0;
+        QTimer sampler;
+        QObject::connect(&sampler, &QTimer::timeout, [&] { mostPlayers = qMax(mostPlayers, Kind::livePlayers()); });
+        sampler.start(5);
+        QTest::keyClick(m_fixture.window(), Qt::Key_PageDown);
+        QCOMPARE(state->channel().name(), u"Next One");
+        QVERIFY(!state->isRecovering());
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), Kind::playing, 15000);
+        QVERIFY(pictureMoves(page, 10000));
+        // Longer than the recovery's next wait: nothing of it comes.
+        QTest::qWait(4500);
+        QVERIFY(!state->isRecovering());
+        QCOMPARE(state->view(), Kind::playing);
+        for (const QString &line : console.lines())
+            QVERIFY2(!line.startsWith(QLatin1String("Reconnect")) && !line.startsWith(QLatin1String("Gave up")), qPrintable(line));
+        // The standard page lets go of a player without waiting for its end,
+        // so the next one may be made while it ends; the engine page waits.
+        const int allowed = std::is_same_v<Kind, StandardPageKind> ? 2 : 1;
+        QVERIFY2(mostPlayers <= allowed, qPrintable(QStringLiteral("%1 players at once").arg(mostPlayers)));
+        QCOMPARE(Kind::livePlayers(), 1);
+        m_fixture.closeAndExpectNothingLeft(page);
+        origin.restore();
     }
 
     void lastingCutShowsTheErrorViewAndRetryPlays(LiveOrigin &origin)

@@ -1,20 +1,51 @@
+#include "hls_fixture.h"
 #include "recovery_journey.h"
 
 #include <QtTest>
 
 using namespace recovery;
 
+// Both player pages over their real players and a live origin on 127.0.0.1
+// that drops: cut (connections refused), silenced (connections accepted and
+// never answered) or frozen (the playlist stops moving) for a while, or for
+// good; Back and Page Down during the recovery.
 class PlayerRecoveryTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<LiveOrigin> origin;
     std::unique_ptr<PlayerPageFixture> engine;
     std::unique_ptr<StandardPlayerFixture> standard;
+    HttpTestServer otherOrigin; // a second channel's stream, which stays up
+
+    // Runs the journey on a fresh fixture of the row's page.
+    template<typename Journey>
+    void onPage(Journey &&journey)
+    {
+        QFETCH(QString, page);
+        if (page == QLatin1String("engine")) {
+            engine = std::make_unique<PlayerPageFixture>();
+            QVERIFY(engine->show());
+            journey(RecoveryJourney<EnginePageKind>(*engine));
+        } else {
+            standard = std::make_unique<StandardPlayerFixture>();
+            QVERIFY(standard->show());
+            journey(RecoveryJourney<StandardPageKind>(*standard));
+        }
+    }
+
+    static void pageRows()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("engine page") << QStringLiteral("engine");
+        QTest::newRow("standard page") << QStringLiteral("standard");
+    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY2(LiveOrigin::error().isEmpty(), qPrintable(LiveOrigin::error()));
+        QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
+        otherOrigin.serveDirectory(QStringLiteral("/other"), HlsFixture::directory());
     }
 
     // Each case has an origin of its own, whose window starts at its beginning.
@@ -26,46 +57,49 @@ private slots:
         standard.reset();
     }
 
-    void enginePageRidesOutAShortCut()
+    void outagePasses_data()
     {
-        engine = std::make_unique<PlayerPageFixture>();
-        QVERIFY(engine->show());
-        RecoveryJourney<EnginePageKind>(*engine).shortCutRecovers(*origin, std::chrono::seconds(5));
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("outage");
+        QTest::addColumn<int>("seconds");
+        using Outage = RecoveryJourney<EnginePageKind>::Outage;
+        QTest::newRow("engine page, 20 s cut") << QStringLiteral("engine") << int(Outage::Cut) << 20;
+        QTest::newRow("engine page, 12 s silence") << QStringLiteral("engine") << int(Outage::Silence) << 12;
+        QTest::newRow("engine page, 10 s frozen playlist") << QStringLiteral("engine") << int(Outage::Freeze) << 10;
+        QTest::newRow("standard page, 20 s cut") << QStringLiteral("standard") << int(Outage::Cut) << 20;
+        // Not the standard page against a silenced or frozen origin: the
+        // platform player's stop waits on the UI thread for its HLS demuxer's
+        // download, which this origin, served from the same thread, cannot
+        // answer meanwhile; such rows would time the test's own deadlock.
     }
 
-    void standardPageRidesOutAShortCut()
+    void outagePasses()
     {
-        standard = std::make_unique<StandardPlayerFixture>();
-        QVERIFY(standard->show());
-        RecoveryJourney<StandardPageKind>(*standard).shortCutRecovers(*origin, std::chrono::seconds(5));
+        QFETCH(int, outage);
+        QFETCH(int, seconds);
+        onPage([&](auto journey) {
+            using Outage = typename decltype(journey)::Outage;
+            journey.outagePasses(*origin, Outage(outage), std::chrono::seconds(seconds));
+        });
     }
 
-    void enginePageBackDuringRecovery()
+    void backDuringRecovery_data() { pageRows(); }
+    void backDuringRecovery()
     {
-        engine = std::make_unique<PlayerPageFixture>();
-        QVERIFY(engine->show());
-        RecoveryJourney<EnginePageKind>(*engine).backDuringRecoveryLeavesNothing(*origin);
+        onPage([&](auto journey) { journey.backDuringRecoveryLeavesNothing(*origin); });
     }
 
-    void standardPageBackDuringRecovery()
+    void switchDuringRecovery_data() { pageRows(); }
+    void switchDuringRecovery()
     {
-        standard = std::make_unique<StandardPlayerFixture>();
-        QVERIFY(standard->show());
-        RecoveryJourney<StandardPageKind>(*standard).backDuringRecoveryLeavesNothing(*origin);
+        const QString next = otherOrigin.url(QStringLiteral("/other/index.m3u8")).toString();
+        onPage([&](auto journey) { journey.switchDuringRecoveryPlaysTheNextChannel(*origin, next); });
     }
 
-    void enginePageGivesUpOnALastingCut()
+    void givesUpOnALastingCut_data() { pageRows(); }
+    void givesUpOnALastingCut()
     {
-        engine = std::make_unique<PlayerPageFixture>();
-        QVERIFY(engine->show());
-        RecoveryJourney<EnginePageKind>(*engine).lastingCutShowsTheErrorViewAndRetryPlays(*origin);
-    }
-
-    void standardPageGivesUpOnALastingCut()
-    {
-        standard = std::make_unique<StandardPlayerFixture>();
-        QVERIFY(standard->show());
-        RecoveryJourney<StandardPageKind>(*standard).lastingCutShowsTheErrorViewAndRetryPlays(*origin);
+        onPage([&](auto journey) { journey.lastingCutShowsTheErrorViewAndRetryPlays(*origin); });
     }
 };
 
