@@ -10,6 +10,11 @@
 #   cmake -B build-look -DTELVORA_PLAYLIST_URL=http://127.0.0.1:8765/iptv/languages/mal.m3u \
 #         -DTELVORA_REMOTE_DOCUMENT_ROOT=http://127.0.0.1:8765 ...
 # or a build made with cmake/loopback_settings.cmake.
+# The floor is measured in the same run: the smallest Qt Quick Material window
+# (bench/minimal_quick_window, started twice with one cache folder likewise),
+# alone and with libmpv mapped into it, as Telvora has it from its first frame.
+# With SMAPS_DIR set, a copy of each process's /proc/PID/smaps is left there
+# (bench/smaps_summary.py sorts it by mapping).
 # Usage: bench/home_memory.sh BUILD_DIR [ENTRIES] (default 16000)
 set -euo pipefail
 build="$1"
@@ -32,6 +37,23 @@ done
 python3 -m http.server "$port" --bind 127.0.0.1 --directory "$www" >/dev/null 2>&1 &
 server=$!
 
+# Starts a program twice with one cache folder and prints its resident memory
+# after 12 s each time: label, then the program and its arguments.
+resident_twice() {
+    local label="$1"; shift
+    local cache; cache="$(mktemp -d -p "$caches")"
+    for start in "first start" "later start"; do
+        XDG_CACHE_HOME="$cache" SMAPS_OUT="${SMAPS_DIR:+$SMAPS_DIR/$label, $start.smaps}" \
+            xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+            "$@" >/dev/null 2>&1 & app=$!
+            sleep 12
+            awk "/VmRSS|VmHWM/ {printf \"%s %.1f MB  \", \$1, \$2/1024}" /proc/$app/status
+            [ -z "$SMAPS_OUT" ] || cat /proc/$app/smaps > "$SMAPS_OUT"
+            kill $app; wait $app || true' bash "$@"
+        echo " <- $label, $start"
+    done
+}
+
 measure() { # label, playlist entries
     python3 - "$2" "$origin" > "$playlist_file" <<'PY'
 import sys
@@ -41,15 +63,12 @@ for i in range(n):
     print(f'#EXTINF:-1 tvg-id="ch{i}" tvg-logo="{origin}/logo/{i % 50}.png" group-title="Category {i % 30}",Channel {i}')
     print(f"{origin}/stream/{i}.m3u8")
 PY
-    cache="$(mktemp -d -p "$caches")"
-    for start in "first start" "later start"; do
-        XDG_CACHE_HOME="$cache" xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
-            "$0" >/dev/null 2>&1 & app=$!
-            sleep 12
-            awk "/VmRSS|VmHWM/ {printf \"%s %.1f MB  \", \$1, \$2/1024}" /proc/$app/status
-            kill $app; wait $app' "$build/bundle/bin/telvora"
-        echo " <- $1, $start"
-    done
+    resident_twice "$1" "$build/bundle/bin/telvora"
 }
+
+[ -z "${SMAPS_DIR:-}" ] || mkdir -p "$SMAPS_DIR"
+libmpv="$(ldconfig -p | sed -n 's|^\s*libmpv\.so\.[0-9]* .* => ||p' | head -n 1)"
+resident_twice "minimal window" "$build/bench/minimal_quick_window"
+resident_twice "minimal window + libmpv" env LD_PRELOAD="$libmpv" "$build/bench/minimal_quick_window"
 measure "empty playlist" 0
 measure "$entries channels, 30 categories" "$entries"

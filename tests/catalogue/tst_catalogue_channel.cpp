@@ -1,6 +1,7 @@
 // The channel record built from a playlist entry.
 
 #include "catalogue/models/channel_model.h"
+#include "catalogue/services/m3u_parser.h"
 #include "channel_fields.h"
 
 #include <QTest>
@@ -116,6 +117,46 @@ private slots:
         QCOMPARE(channelFields(*original), before);
         original.reset();
         QCOMPARE(channelFields(copy), expected);
+    }
+
+    // Packing keeps every field of every kind of record: a playlist's, one
+    // with text of its own for every field, one without optional fields, a
+    // copy given another address, the same record twice and an empty one.
+    void packTextsKeepsEveryField()
+    {
+        const Channel twice = sample(Sample::FromPlaylist);
+        QList<Channel> channels{sample(Sample::FromPlaylist), sample(Sample::EveryField),
+                                sample(Sample::NoOptionalField),
+                                sample(Sample::EveryField).withStreamUrl(QStringLiteral("https://live/new.m3u8")),
+                                twice, twice, Channel()};
+        QList<QVariantMap> before;
+        for (const Channel &channel : std::as_const(channels))
+            before.append(channelFields(channel));
+
+        Channel::packTexts(channels);
+        QList<QVariantMap> after;
+        for (const Channel &channel : std::as_const(channels))
+            after.append(channelFields(channel));
+        QCOMPARE(after, before);
+    }
+
+    // A parser's channels, packed, hold none of the playlist text any more.
+    void packedChannelsLetTheirTextGo()
+    {
+        QString text = QStringLiteral("#EXTINF:-1 tvg-id=\"a.in\" group-title=\"News\",Name\nhttp://s/a\n"
+                                      "#EXTINF:-1 tvg-logo=\"http://l/b.png\",B B\nhttp://s/b\n");
+        text.detach();
+        QList<Channel> channels = m3u::parseM3u(text);
+        QVERIFY(!text.isDetached()); // the parser's channels view it
+        Channel::packTexts(channels);
+        QVERIFY(text.isDetached());
+        text.fill(u'x');
+        QCOMPARE(channels.size(), 2);
+        QCOMPARE(channels[0].name(), u"Name");
+        QCOMPARE(channels[0].category(), u"News");
+        QCOMPARE(channels[1].id(), u"b_b");
+        QCOMPARE(channels[1].logoUrl(), u"http://l/b.png");
+        QCOMPARE(channels[1].streamUrl(), u"http://s/b");
     }
 
     void qmlSeesFieldsAsProperties()
