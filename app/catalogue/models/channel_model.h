@@ -65,8 +65,7 @@ public:
     // record's own: the rest of that text (a playlist's markup, attributes no
     // channel keeps) is freed with it, and so are the records' own strings.
     // The fields stay equal; a field given anew by withStreamUrl stays where
-    // it is. The playlist's download packs the channels it has parsed, which
-    // the application keeps for the whole session.
+    // it is. For a parser's channels, once they are all read.
     static void packTexts(QList<Channel> &channels);
 
     // True when both hold the very same record (not a comparison of fields).
