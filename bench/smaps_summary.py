@@ -16,7 +16,7 @@ KINDS = [
     ("Qt Quick, QML and Controls", r"libQt6(Quick|Qml)"),
     ("other Qt", r"libQt6|/qt6/plugins/"),
     ("fonts", r"\.(ttf|otf|pfb|woff2?|ttc)$|fontconfig"),
-    ("the program's own code", r"/telvora$|/libApp\.so"),
+    ("the program's own code", r"/telvora$|libtelvora|/App$"),
     ("libmpv and FFmpeg", r"libmpv|libav|libsw|libpostproc"),
     ("C/C++ runtime", r"/libc\.so|libstdc\+\+|libm\.so|libgcc|ld-linux"),
     ("shared memory, caches, other files", r"^/(dev|memfd|SYSV|tmp|var|home|root|run)|\.cache|mesa_shader"),

@@ -1,7 +1,6 @@
 // The channel record built from a playlist entry.
 
 #include "catalogue/models/channel_model.h"
-#include "catalogue/services/m3u_parser.h"
 #include "channel_fields.h"
 
 #include <QTest>
@@ -138,25 +137,6 @@ private slots:
         for (const Channel &channel : std::as_const(channels))
             after.append(channelFields(channel));
         QCOMPARE(after, before);
-    }
-
-    // A parser's channels, packed, hold none of the playlist text any more.
-    void packedChannelsLetTheirTextGo()
-    {
-        QString text = QStringLiteral("#EXTINF:-1 tvg-id=\"a.in\" group-title=\"News\",Name\nhttp://s/a\n"
-                                      "#EXTINF:-1 tvg-logo=\"http://l/b.png\",B B\nhttp://s/b\n");
-        text.detach();
-        QList<Channel> channels = m3u::parseM3u(text);
-        QVERIFY(!text.isDetached()); // the parser's channels view it
-        Channel::packTexts(channels);
-        QVERIFY(text.isDetached());
-        text.fill(u'x');
-        QCOMPARE(channels.size(), 2);
-        QCOMPARE(channels[0].name(), u"Name");
-        QCOMPARE(channels[0].category(), u"News");
-        QCOMPARE(channels[1].id(), u"b_b");
-        QCOMPARE(channels[1].logoUrl(), u"http://l/b.png");
-        QCOMPARE(channels[1].streamUrl(), u"http://s/b");
     }
 
     void qmlSeesFieldsAsProperties()

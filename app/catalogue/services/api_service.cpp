@@ -22,11 +22,7 @@ QCoro::Task<QList<Channel>> ApiService::fetchMalayalamChannels() const
             throw GenericException(QStringLiteral("Failed to load channels"));
         const QString text = http::bodyText(response);
         response.body.clear(); // parsing needs only the text
-        QList<Channel> channels = m3u::parseM3u(text);
-        // The channels stay for the whole session: their fields are copied
-        // out so that the playlist text is freed here.
-        Channel::packTexts(channels);
-        co_return channels;
+        co_return m3u::parseM3u(text);
     } catch (const std::exception &error) {
         throw GenericException(QStringLiteral("Error fetching data: ") + errorText(error));
     }

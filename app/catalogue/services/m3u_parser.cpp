@@ -156,6 +156,7 @@ QList<Channel> parseM3u(const QString &content)
         }
         line = following;
     }
+    Channel::packTexts(channels);
     return channels;
 }
 
