@@ -118,27 +118,6 @@ private slots:
         QCOMPARE(channelFields(copy), expected);
     }
 
-    // Packing keeps every field of every kind of record: a playlist's, one
-    // with text of its own for every field, one without optional fields, a
-    // copy given another address, the same record twice and an empty one.
-    void packTextsKeepsEveryField()
-    {
-        const Channel twice = sample(Sample::FromPlaylist);
-        QList<Channel> channels{sample(Sample::FromPlaylist), sample(Sample::EveryField),
-                                sample(Sample::NoOptionalField),
-                                sample(Sample::EveryField).withStreamUrl(QStringLiteral("https://live/new.m3u8")),
-                                twice, twice, Channel()};
-        QList<QVariantMap> before;
-        for (const Channel &channel : std::as_const(channels))
-            before.append(channelFields(channel));
-
-        Channel::packTexts(channels);
-        QList<QVariantMap> after;
-        for (const Channel &channel : std::as_const(channels))
-            after.append(channelFields(channel));
-        QCOMPARE(after, before);
-    }
-
     void qmlSeesFieldsAsProperties()
     {
         const Channel channel(u"id", u"Name", u"", u"http://s", u"http://f", QStringLiteral("News"));

@@ -85,47 +85,6 @@ std::shared_ptr<const Channel::Record> Channel::makeRecord(QStringView id, QStri
     return record;
 }
 
-void Channel::packTexts(QList<Channel> &channels)
-{
-    const auto packs = [](const Record &record, QStringView field) {
-        return liesWithin(field, record.source) || liesWithin(field, record.ownText);
-    };
-    qsizetype length = 0;
-    for (const Channel &channel : std::as_const(channels))
-        for (const QStringView *field : Record::presentFields(*channel.d))
-            if (field && packs(*channel.d, *field))
-                length += field->size();
-    if (length == 0)
-        return;
-    QString packed(length, Qt::Uninitialized);
-    QChar *cursor = packed.data();
-    for (Channel &channel : channels) {
-        if (channel.d->source.isEmpty() && channel.d->ownText.isEmpty())
-            continue;
-        // A record that this list alone holds (a parser's, just made) is
-        // changed where it is: records are made as Record, not const Record,
-        // so the cast is sound, and nobody can see the change happen. A
-        // record held elsewhere too is copied.
-        Record *record = channel.d.use_count() == 1 ? const_cast<Record *>(channel.d.get()) : nullptr;
-        std::shared_ptr<Record> copy;
-        if (!record) {
-            copy = std::make_shared<Record>(*channel.d);
-            record = copy.get();
-        }
-        for (QStringView *field : Record::presentFields(*record)) {
-            if (field && packs(*record, *field)) {
-                const QStringView text = *field;
-                *field = QStringView(cursor, text.size());
-                cursor = std::copy(text.begin(), text.end(), cursor);
-            }
-        }
-        record->source = packed;
-        record->ownText.clear();
-        if (copy)
-            channel.d = std::move(copy);
-    }
-}
-
 Channel Channel::fromM3uEntry(const M3uAttributes &attributes, QStringView name, QStringView url,
                               const QString &source, StreamOptions streamOptions)
 {

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
-
-#include <array>
 #include <memory>
 #include <optional>
 
@@ -60,14 +58,6 @@ public:
     // is: the record is copied whole, so no field is lost on the way.
     Channel withStreamUrl(QStringView streamUrl) const;
 
-    // Copies the text of the channels' fields into one string that they all
-    // view from then on, in place of the text they were read from and of each
-    // record's own: the rest of that text (a playlist's markup, attributes no
-    // channel keeps) is freed with it, and so are the records' own strings.
-    // The fields stay equal; a field given anew by withStreamUrl stays where
-    // it is. For a parser's channels, once they are all read.
-    static void packTexts(QList<Channel> &channels);
-
     // True when both hold the very same record (not a comparison of fields).
     bool sharesRecordWith(const Channel &other) const { return d == other.d; }
 
@@ -88,16 +78,6 @@ private:
     QVariant bannerUrlVariant() const;
 
     struct Record {
-        // The text fields of a record, in the order of the members below;
-        // null for an absent optional one.
-        template <typename R> // Record or const Record
-        static auto presentFields(R &record)
-        {
-            return std::array{&record.category, &record.id, &record.name, &record.logoUrl, &record.streamUrl,
-                              record.fallbackUrl ? &*record.fallbackUrl : nullptr,
-                              record.bannerUrl ? &*record.bannerUrl : nullptr};
-        }
-
         // First, beside the reference count: grouping reads only this field.
         QStringView category;
         QStringView id;

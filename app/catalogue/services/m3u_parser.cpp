@@ -156,7 +156,6 @@ QList<Channel> parseM3u(const QString &content)
         }
         line = following;
     }
-    Channel::packTexts(channels);
     return channels;
 }
 

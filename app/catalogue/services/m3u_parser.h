@@ -16,8 +16,8 @@ namespace telvora::m3u {
 // request headers (an address empty without it drops the entry). The option
 // lines, the entry's http-* attributes and the suffix give the channel's
 // stream options (m3u_options.h). Everything else is passed over. Lines end at LF, CRLF or a lone CR. One pass over the text; never fails.
-// The channels' fields are copied, all into one string that the channels
-// share, so the content can be freed once parsed (Channel::packTexts).
+// The channels share the content's characters instead of copying them, so the
+// content must own its characters (not come from QString::fromRawData).
 QList<Channel> parseM3u(const QString &content);
 
 // Every name="value" attribute of an entry line, matched left to right without
