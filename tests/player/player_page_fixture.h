@@ -4,6 +4,7 @@
 
 #include "catalogue/models/channel_model.h"
 #include "engine/mpv_core.h"
+#include "engine/qt_media_player_backend.h"
 #include "ui/player/desktop_player_screen_state.h"
 #include "ui/player/player_screen_state.h"
 
@@ -48,6 +49,14 @@ struct StandardPageKind {
     static int livePlayers();
     static bool hasPlayer(State *state) { return state->player() != nullptr; }
 };
+
+// Skips the test (or row) where the standard page has no player to play
+// with: Qt 6.8 as Debian 13 packages it has no GStreamer backend.
+#define SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS()                                           \
+    do {                                                                                \
+        if (!telvora::QtMediaPlayerBackend::isAvailable())                              \
+            QSKIP("Qt Multimedia has no GStreamer backend here: the standard page cannot play"); \
+    } while (false)
 
 // The player window with one kind of player page, and what the tests of that
 // page over real players share.
