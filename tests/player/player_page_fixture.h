@@ -4,7 +4,6 @@
 
 #include "catalogue/models/channel_model.h"
 #include "engine/mpv_core.h"
-#include "engine/qt_media_player_backend.h"
 #include "ui/player/desktop_player_screen_state.h"
 #include "ui/player/player_screen_state.h"
 
@@ -50,11 +49,16 @@ struct StandardPageKind {
     static bool hasPlayer(State *state) { return state->player() != nullptr; }
 };
 
-// Skips the test (or row) where the standard page has no player to play
-// with: Qt 6.8 as Debian 13 packages it has no GStreamer backend.
-#define SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS()                                           \
-    do {                                                                                \
-        if (!telvora::QtMediaPlayerBackend::isAvailable())                              \
+// True when the standard page has a player to play with: not where Qt
+// Multimedia lacks its GStreamer backend (Qt 6.8 as Debian 13 packages it).
+// Qt Multimedia picks its backend once, at its first player, so the
+// platform's choice is made first, as the application makes it at start.
+bool standardPagePlays();
+
+// Skips the test (or row) where the standard page cannot play.
+#define SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS()                                                \
+    do {                                                                                     \
+        if (!standardPagePlays())                                                            \
             QSKIP("Qt Multimedia has no GStreamer backend here: the standard page cannot play"); \
     } while (false)
 
