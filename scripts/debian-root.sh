@@ -22,6 +22,13 @@ debian_mirror() {
     echo "$mirror"
 }
 
+# install_debootstrap: installs debootstrap on this machine unless it is there.
+install_debootstrap() {
+    command -v debootstrap > /dev/null && return 0
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap ||
+        { apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap; }
+}
+
 # make_debian_root RELEASE DIR: a minimal Debian of that release in DIR, made
 # unless DIR holds one already. The root is thrown away after use, so its
 # package manager skips the disk flushes that make a safe upgrade (they
@@ -31,7 +38,7 @@ make_debian_root() {
     local suite mirror
     suite="$(debian_suite "$1")"
     [[ -e "$2/etc/debian_version" ]] && return 0
-    command -v debootstrap > /dev/null || DEBIAN_FRONTEND=noninteractive apt-get install -y -q debootstrap
+    install_debootstrap
     mirror="$(debian_mirror)"
     debootstrap --variant=minbase "$suite" "$2" "$mirror"
     printf '%s\n' force-unsafe-io 'path-exclude=/usr/share/man/*' 'path-exclude=/usr/share/doc/*' \

@@ -98,6 +98,16 @@ VideoOutput QtMediaPlayerBackend::videoOutput()
     return m_sink.data();
 }
 
+bool QtMediaPlayerBackend::isAvailable()
+{
+    static const bool available = [] {
+        NetworkSourceGuard::install();
+        const QMediaPlayer probe;
+        return probe.isAvailable();
+    }();
+    return available;
+}
+
 bool QtMediaPlayerBackend::isOpenable(const QString &address)
 {
     return mpv::StreamAddress::isNetworkStream(address)
@@ -277,6 +287,9 @@ void QtMediaPlayerBackend::onError(const QString &fullMessage)
 
 std::shared_ptr<PlayerBackend> QtMediaPlayerBackendFactory::create(const MediaSource &source)
 {
+    // Without it a player would wait out its open time-out for nothing.
+    if (!QtMediaPlayerBackend::isAvailable())
+        throw PlayerError(QStringLiteral("the platform video player is not available: Qt Multimedia has no GStreamer backend here"));
     return std::make_shared<QtMediaPlayerBackend>(source, m_openTimeout);
 }
 

@@ -61,6 +61,11 @@ public:
     // are installed) are opened: a playlist entry must never make the platform
     // player read a local file, listen for senders, or use another source.
     static bool isOpenable(const QString &address);
+    // True when Qt Multimedia has a backend to play with: the GStreamer one,
+    // the only one NetworkSourceGuard keeps to server sources. Qt 6.8 as
+    // Debian 13 packages it has FFmpeg's alone, so there this is false and
+    // no platform player is made. Asked once per process.
+    static bool isAvailable();
 
 signals:
     void initializedChanged();
@@ -87,6 +92,7 @@ private:
 };
 
 // Makes Qt Multimedia players; the open time-out can be shortened for tests.
+// Throws PlayerError when Qt Multimedia has no backend to play with.
 class QtMediaPlayerBackendFactory : public PlayerBackendFactory {
 public:
     explicit QtMediaPlayerBackendFactory(std::chrono::milliseconds openTimeout = QtMediaPlayerBackend::defaultOpenTimeout)

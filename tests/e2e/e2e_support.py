@@ -148,11 +148,23 @@ def showing(node):
         return False
 
 
+# AT-SPI's name of a push button: "push button" in at-spi2-core 2.46
+# (Debian 12), "button" in 2.56 (Debian 13). The journeys and the
+# kept trees use the older name on both.
+RENAMED_ROLES = {"button": "push button"}
+
+
+def role_name(node):
+    """The node's role as the journeys name it, whatever AT-SPI's version."""
+    role = node.getRoleName()
+    return RENAMED_ROLES.get(role, role)
+
+
 def describe(node, depth=0):
     """The tree below node as indented "[role] name" lines."""
     lines = []
     try:
-        lines.append("  " * depth + f"[{node.getRoleName()}] {node.name!r}")
+        lines.append("  " * depth + f"[{role_name(node)}] {node.name!r}")
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
             if child is not None:
@@ -216,7 +228,7 @@ class App:
     def find(self, role=None, name=None, contains=None, visible=True):
         for node in walk(self.node):
             try:
-                if role and node.getRoleName() != role:
+                if role and role_name(node) != role:
                     continue
                 if name is not None and node.name != name:
                     continue
@@ -311,7 +323,7 @@ def accessibility_faults(root):
     faults = []
     for node in walk(root):
         try:
-            role = node.getRoleName()
+            role = role_name(node)
             if role not in OPERABLE_ROLES or not showing(node):
                 continue
             if not (node.name or "").strip():
@@ -334,7 +346,7 @@ def showing_tree(root):
                 return
             names = actions(node)
             extra = f" ({', '.join(dict.fromkeys(names))})" if names else ""
-            lines.append("  " * depth + f"[{node.getRoleName()}] {node.name!r}{extra}")
+            lines.append("  " * depth + f"[{role_name(node)}] {node.name!r}{extra}")
             for i in range(node.childCount):
                 child = node.getChildAtIndex(i)
                 if child is not None:

@@ -8,6 +8,7 @@ Wayland client takes no synthetic pointer or keys from outside, so there a
 button is pressed by its accessible action, and the journeys that need typed
 text or key presses (marked below) run on X11 only."""
 
+import glob
 import os
 import sys
 import tempfile
@@ -32,6 +33,17 @@ PAGE_CONTROLS = {
     "engine": {"Options": False, "Volume": True},
     "standard": {"Options": True, "Volume": False},
 }
+
+
+# Qt Multimedia's GStreamer backend, the only one the standard page plays
+# with; Qt 6.8 as Debian 13 packages it has FFmpeg's alone, and there the
+# standard page shows its error instead.
+STANDARD_PLAYS = bool(glob.glob("/usr/lib/*/qt6/plugins/multimedia/libgstreamermediaplugin.so"))
+
+
+def needs_standard_player(reason):
+    """A journey that plays on the standard player page."""
+    return unittest.skipUnless(STANDARD_PLAYS, f"Qt Multimedia has no GStreamer backend here: {reason}")
 
 
 def needs_synthetic_input(reason):
@@ -158,6 +170,7 @@ class AsAUser(unittest.TestCase):
         app.wait(name="Dead News, News")
         self.assertClosesCleanly()
 
+    @needs_standard_player("plays on the standard player")
     def test_categories_card_plays_on_the_standard_player(self):
         app = self.app
         app.press(app.wait(role="list item", name="Categories"))
@@ -217,11 +230,12 @@ class AsAUser(unittest.TestCase):
         app.wait(role="page tab", name="Live News")
         self.assertAccessible("engine-player")
         app.activate(app.wait(role="push button", name="Back"))
-        app.activate(app.wait(role="list item", name="Categories"))
-        app.activate(app.wait(role="push button", name="Cinema One, Movies"))
-        self.assertOnPlayerPage("standard")
-        app.wait(name="LIVE")
-        self.assertAccessible("standard-player")
+        if STANDARD_PLAYS:
+            app.activate(app.wait(role="list item", name="Categories"))
+            app.activate(app.wait(role="push button", name="Cinema One, Movies"))
+            self.assertOnPlayerPage("standard")
+            app.wait(name="LIVE")
+            self.assertAccessible("standard-player")
         self.assertClosesCleanly()
 
     @needs_synthetic_input("pauses with the space key")

@@ -43,6 +43,12 @@ void StandardPageKind::prepare(QQmlEngine *)
     PlatformVideoPlayer::registerFacility();
 }
 
+bool standardPagePlays()
+{
+    PlatformVideoPlayer::registerFacility();
+    return QtMediaPlayerBackend::isAvailable();
+}
+
 int StandardPageKind::livePlayers()
 {
     return QtMediaPlayerBackend::livePlayers();

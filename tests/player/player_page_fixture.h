@@ -49,6 +49,19 @@ struct StandardPageKind {
     static bool hasPlayer(State *state) { return state->player() != nullptr; }
 };
 
+// True when the standard page has a player to play with: not where Qt
+// Multimedia lacks its GStreamer backend (Qt 6.8 as Debian 13 packages it).
+// Qt Multimedia picks its backend once, at its first player, so the
+// platform's choice is made first, as the application makes it at start.
+bool standardPagePlays();
+
+// Skips the test (or row) where the standard page cannot play.
+#define SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS()                                                \
+    do {                                                                                     \
+        if (!standardPagePlays())                                                            \
+            QSKIP("Qt Multimedia has no GStreamer backend here: the standard page cannot play"); \
+    } while (false)
+
 // The player window with one kind of player page, and what the tests of that
 // page over real players share.
 template<typename Kind>

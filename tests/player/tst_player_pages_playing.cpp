@@ -286,8 +286,10 @@ private slots:
         QFETCH(QString, kind);
         if (kind == QLatin1String("engine"))
             pageDown<EnginePageKind>();
-        else
+        else {
+            SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
             pageDown<StandardPageKind>();
+        }
     }
 
     void fallsBackOnceWhenThePrimaryFails_data()
@@ -310,8 +312,10 @@ private slots:
         QFETCH(QString, primary);
         if (kind == QLatin1String("engine"))
             fallBack<EnginePageKind>(primary);
-        else
+        else {
+            SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
             fallBack<StandardPageKind>(primary);
+        }
     }
 
     void showsTheErrorViewWhenNoAttemptPlays_data()
@@ -348,8 +352,10 @@ private slots:
         QFETCH(int, attempts);
         if (kind == QLatin1String("engine"))
             errorView<EnginePageKind>(channel, lineStarts, attempts);
-        else
+        else {
+            SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
             errorView<StandardPageKind>(channel, lineStarts, attempts);
+        }
     }
 };
 

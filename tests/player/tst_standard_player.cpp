@@ -87,6 +87,7 @@ private slots:
         dead.stop();
         fixture = std::make_unique<StandardPlayerFixture>();
         QVERIFY(fixture->show());
+        SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
     }
 
     void init()

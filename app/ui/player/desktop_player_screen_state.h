@@ -26,7 +26,9 @@ class DesktopPlayerScreenState : public PlayerPageState {
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY isInitializedChanged)
     Q_PROPERTY(bool isPlayerCreated READ isPlayerCreated NOTIFY playerChanged)
     Q_PROPERTY(telvora::mpv::MpvVideoController *videoController READ videoController NOTIFY videoControllerChanged)
-    Q_PROPERTY(View view READ view NOTIFY viewChanged)
+    // Named in full: from Qt 6.8 on, moc checks a notify signal declared in a
+    // base class outside this class, where View alone names nothing.
+    Q_PROPERTY(telvora::DesktopPlayerScreenState::View view READ view NOTIFY viewChanged)
 public:
     // What the player area shows in each phase of the attempt.
     enum class View { Loading = int(PlayerPhase::Loading), Error = int(PlayerPhase::Failed), Video = int(PlayerPhase::Ready) };

@@ -17,7 +17,9 @@ class PlayerScreenState : public PlayerPageState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(telvora::PlayerOverlayController *overlayController READ overlayController NOTIFY overlayControllerChanged)
-    Q_PROPERTY(View view READ view NOTIFY viewChanged)
+    // Named in full: from Qt 6.8 on, moc checks a notify signal declared in a
+    // base class outside this class, where View alone names nothing.
+    Q_PROPERTY(telvora::PlayerScreenState::View view READ view NOTIFY viewChanged)
 public:
     // What the player area shows in each phase of the attempt.
     enum class View { Loading = int(PlayerPhase::Loading), Error = int(PlayerPhase::Failed), Overlay = int(PlayerPhase::Ready) };
