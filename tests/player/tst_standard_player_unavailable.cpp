@@ -1,8 +1,10 @@
 // Qt Multimedia without a backend to play with (as Qt 6.8 in Debian 13, which
-// has no GStreamer backend): the standard page's players are refused at once,
+// has no GStreamer backend): channels that would open on the standard page
+// open on the engine page, and a standard page's players are refused at once,
 // with the reason, rather than made to wait out their open time-out.
 #include "engine/player_error.h"
 #include "engine/qt_media_player_backend.h"
+#include "ui/player/player_screen_factory.h"
 
 #include <QTest>
 #include <QtGlobal>
@@ -35,6 +37,13 @@ private slots:
             QVERIFY2(QString::fromUtf8(e.what()).contains(QLatin1String("not available")), e.what());
         }
         QCOMPARE(QtMediaPlayerBackend::livePlayers(), 0);
+    }
+
+    void channelsOpenOnTheEnginePage()
+    {
+        const Channel channel(QStringLiteral("one"), QStringLiteral("One"), QString(),
+                              QStringLiteral("http://127.0.0.1:9/live/index.m3u8"), std::nullopt, QStringLiteral("News"));
+        QCOMPARE(PlayerScreenFactory::createStandard(channel).page, Navigator::Page::DesktopPlayer);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/player/player_screen_factory.h"
 
+#include "engine/qt_media_player_backend.h"
 #include "ui/shell/ui_log.h"
 
 #include <QDebug>
@@ -17,7 +18,7 @@ PlayerScreenFactory::Screen PlayerScreenFactory::create(const Channel &channel, 
 PlayerScreenFactory::Screen PlayerScreenFactory::createStandard(const Channel &channel, const QVariantList &lineup)
 {
     Screen screen = create(channel, lineup);
-    if (!channel.streamOptions().hasHeaders())
+    if (!channel.streamOptions().hasHeaders() && QtMediaPlayerBackend::isAvailable())
         screen.page = Navigator::Page::StandardPlayer;
     return screen;
 }

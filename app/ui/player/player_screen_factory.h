@@ -15,7 +15,8 @@ namespace telvora {
 // channel whose stream needs request headers: Qt Multimedia has no way to set
 // them (and GStreamer's HLS demuxer reloads playlists and fetches segments
 // with its own defaults), so such a channel opens on the engine page, which
-// sends them.
+// sends them. Where Qt Multimedia has no GStreamer backend (Qt 6.8 in Debian
+// 13 comes with FFmpeg's alone), every channel opens on the engine page.
 class PlayerScreenFactory : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -37,7 +38,8 @@ public:
     static Screen create(const Channel &channel, const QVariantList &lineup = {});
 
     // The standard player page for the channel, or the engine page when the
-    // channel's stream needs request headers; the lineup as for create.
+    // channel's stream needs request headers or the platform's player is not
+    // available; the lineup as for create.
     static Screen createStandard(const Channel &channel, const QVariantList &lineup = {});
 
     // Asks the navigator of the context's QML engine (the context being an
