@@ -6,6 +6,7 @@
 #include "engine/stream_address.h"
 
 #include <QTimer>
+#include <QUrl>
 
 namespace telvora::mpv {
 
@@ -398,8 +399,16 @@ void MpvPlayer::checkAddressBeingOpened(quint64 hookId)
     api().free(opening);
     if (StreamAddress::isNetworkStream(address)) {
         const QByteArray protocols = protocolWhitelistOption(address).toUtf8();
-        api().set_property_string(handle, "file-local-options/demuxer-lavf-o", protocols.constData());
         api().set_property_string(handle, "file-local-options/stream-lavf-o", protocols.constData());
+        // A multicast group carries whatever anyone on the network sends to
+        // it: its body is read by libavformat alone (never as an mpv edit
+        // list, whose parts would open through the stream layer with UDP
+        // allowed), and nothing it names may open UDP or RTP.
+        const bool multicast = StreamAddress::multicastSchemes().contains(QUrl(address).scheme().toLower());
+        const QByteArray demuxerProtocols = multicast ? protocolWhitelistOption(QString()).toUtf8() : protocols;
+        api().set_property_string(handle, "file-local-options/demuxer-lavf-o", demuxerProtocols.constData());
+        if (multicast)
+            api().set_property_string(handle, "file-local-options/demuxer", "lavf");
     } else {
         m_refusal = StreamAddress::refusalMessage(address);
         if (api().set_property_string(handle, "stream-open-filename", refusedAddress) < 0) {

@@ -287,9 +287,9 @@ private slots:
         if (plays) {
             QTRY_COMPARE_WITH_TIMEOUT(state->view(), EnginePageKind::playing, 20000);
         } else {
-            // A group's stream never ends, so libmpv never finishes reading
-            // such a body as a list: the page keeps loading (or fails), and is
-            // given the time to open what the body names.
+            // Whatever the page makes of such a body (it keeps loading, or
+            // fails), it is given the time to open what the body names; an
+            // edit list read as one bound the port now and then.
             QTest::qWaitFor([&] { return state->view() == EnginePageKind::failed; }, 6000);
             QVERIFY(state->view() != EnginePageKind::playing);
         }
