@@ -11,6 +11,15 @@
 #include <QTest>
 #include <optional>
 
+// One row per player page kind, in a column of that name: "engine" for the
+// engine page, "standard" for the standard page.
+inline void addPlayerPageRows(const char *column)
+{
+    QTest::addColumn<QString>(column);
+    QTest::newRow("engine page") << QStringLiteral("engine");
+    QTest::newRow("standard page") << QStringLiteral("standard");
+}
+
 // A channel in the "News" category, named `name`, with its stream and fallback.
 telvora::Channel newsChannel(const QString &name, const QString &streamUrl,
                              const std::optional<QString> &fallbackUrl = std::nullopt);

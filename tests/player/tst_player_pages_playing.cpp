@@ -262,12 +262,7 @@ class PlayerPagesPlayingTest : public QObject {
         }
     }
 
-    static void addPageRows()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("engine page") << QStringLiteral("engine");
-        QTest::newRow("standard page") << QStringLiteral("standard");
-    }
+    static void addPageRows() { addPlayerPageRows("kind"); }
 
 private slots:
     void initTestCase()

@@ -33,12 +33,7 @@ class PlayerRecoveryTest : public QObject {
         }
     }
 
-    static void pageRows()
-    {
-        QTest::addColumn<QString>("page");
-        QTest::newRow("engine page") << QStringLiteral("engine");
-        QTest::newRow("standard page") << QStringLiteral("standard");
-    }
+    static void pageRows() { addPlayerPageRows("page"); }
 
 private slots:
     void initTestCase()
