@@ -1,6 +1,7 @@
 #include "engine/qt_media_player_backend.h"
 
 #include "engine/freed_memory.h"
+#include "engine/interruptible_http_source.h"
 #include "engine/network_source_guard.h"
 #include "engine/stream_address.h"
 
@@ -38,13 +39,25 @@ void endSoon(QMediaPlayer *player)
                               Qt::QueuedConnection);
 }
 
+// Stops the player and empties it, its pipeline ended. Qt Multimedia does
+// this on the calling thread, and GStreamer's HLS demuxer makes it wait for
+// any download in progress: the downloads are interrupted meanwhile, so that
+// a server that has gone silent does not hold the window still.
+void stopAtOnce(QMediaPlayer *player)
+{
+    const InterruptibleHttpSource::Interruption interruption;
+    player->setSource(QUrl());
+}
+
 } // namespace
 
 QtMediaPlayerBackend::QtMediaPlayerBackend(MediaSource source, std::chrono::milliseconds openTimeout)
     : m_source(std::move(source)), m_openTimeout(openTimeout)
 {
-    // Before Qt Multimedia builds a pipeline: see NetworkSourceGuard.
+    // Before Qt Multimedia builds a pipeline: see NetworkSourceGuard and
+    // InterruptibleHttpSource.
     NetworkSourceGuard::install();
+    InterruptibleHttpSource::install();
     m_player = new QMediaPlayer;
     ++g_livePlayers;
     new PlayerEndWatch(m_player, [] {
@@ -79,7 +92,7 @@ QtMediaPlayerBackend::QtMediaPlayerBackend(MediaSource source, std::chrono::mill
                           .arg(m_source.address.left(200))
                           .arg(double(m_openTimeout.count()) / 1000.0));
         if (m_player)
-            m_player->stop();
+            stopAtOnce(m_player);
     });
 }
 
@@ -88,7 +101,7 @@ QtMediaPlayerBackend::~QtMediaPlayerBackend()
     m_opened.fail(QStringLiteral("the player was released"));
     if (m_player) {
         m_player->disconnect(this);
-        m_player->stop();
+        stopAtOnce(m_player);
         endSoon(m_player);
     }
 }
@@ -161,7 +174,7 @@ QCoro::Task<> QtMediaPlayerBackend::release()
         QMediaPlayer *player = m_player;
         player->disconnect(this);
         new PlayerEndWatch(player, [gone]() mutable { gone.resolve(); });
-        player->stop();
+        stopAtOnce(player);
         endSoon(player);
         m_player = nullptr;
         if (m_initialized) {

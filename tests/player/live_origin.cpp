@@ -48,9 +48,29 @@ LiveOrigin::LiveOrigin()
 {
     if (!error().isEmpty())
         return;
-    m_server.serveDirectory(QStringLiteral("/live"), segments().dir->path());
-    m_server.setResponder(QStringLiteral("/live/live.m3u8"), [this] { return playlist(); });
+    m_threadContext.moveToThread(&m_thread);
+    m_thread.start();
     m_clock.start();
+    onOriginThread([this] {
+        m_server = new HttpTestServer;
+        m_server->serveDirectory(QStringLiteral("/live"), segments().dir->path());
+        m_server->setResponder(QStringLiteral("/live/live.m3u8"), [this] { return playlist(); });
+        m_playlistUrl = m_server->url(QStringLiteral("/live/live.m3u8"));
+    });
+}
+
+LiveOrigin::~LiveOrigin()
+{
+    if (!m_thread.isRunning())
+        return;
+    onOriginThread([this] { delete std::exchange(m_server, nullptr); });
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void LiveOrigin::onOriginThread(const std::function<void()> &work)
+{
+    QMetaObject::invokeMethod(&m_threadContext, work, Qt::BlockingQueuedConnection);
 }
 
 QString LiveOrigin::error()
@@ -61,25 +81,30 @@ QString LiveOrigin::error()
 void LiveOrigin::cut()
 {
     m_cut = true;
-    m_server.stop();
+    onOriginThread([this] { m_server->stop(); });
 }
 
 void LiveOrigin::silence()
 {
-    m_server.setSilent(true);
+    onOriginThread([this] { m_server->setSilent(true); });
 }
 
 void LiveOrigin::freeze()
 {
+    const QMutexLocker locked(&m_lock);
     if (!m_frozenAt)
         m_frozenAt = m_clock.elapsed();
 }
 
 void LiveOrigin::restore()
 {
-    if (std::exchange(m_cut, false))
-        m_server.restart();
-    m_server.setSilent(false);
+    const bool wasCut = std::exchange(m_cut, false);
+    onOriginThread([this, wasCut] {
+        if (wasCut)
+            m_server->restart();
+        m_server->setSilent(false);
+    });
+    const QMutexLocker locked(&m_lock);
     if (const std::optional<qint64> frozenAt = std::exchange(m_frozenAt, std::nullopt))
         m_stoodStill += m_clock.elapsed() - *frozenAt;
 }
@@ -94,7 +119,11 @@ qint64 LiveOrigin::playedMs() const
 HttpTestServer::Response LiveOrigin::playlist() const
 {
     const QStringList &names = segments().names;
-    const int edge = int(qMin<qint64>(windowSegments + playedMs() / 1000, names.size()));
+    const qint64 played = [this] {
+        const QMutexLocker locked(&m_lock);
+        return playedMs();
+    }();
+    const int edge = int(qMin<qint64>(windowSegments + played / 1000, names.size()));
     const int first = edge - windowSegments;
     QByteArray body = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:"
         + QByteArray::number(first) + '\n';

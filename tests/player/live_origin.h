@@ -3,9 +3,13 @@
 #include "http_test_server.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 // A live HLS origin on 127.0.0.1: a sliding window of 1-second segments (a
@@ -13,7 +17,9 @@
 // whose live edge moves on by one segment a second. A test can cut it (every
 // connection refused), silence it (connections accepted, nothing answered) or
 // freeze it (the playlist stops moving), and restore it: the playlist then
-// goes on from where it stood.
+// goes on from where it stood. It serves from a thread of its own, as a real
+// origin answers whatever the player's thread is doing: a player that waits
+// for the origin on the UI thread must not also keep it from answering.
 class LiveOrigin {
 public:
     static constexpr int windowSegments = 4;
@@ -21,14 +27,12 @@ public:
     static constexpr int seconds = 240;
 
     LiveOrigin();
+    ~LiveOrigin();
 
     // Empty when the segments were made; else why not.
     static QString error();
 
-    QUrl playlistUrl() const { return m_server.url(QStringLiteral("/live/live.m3u8")); }
-    HttpTestServer &server() { return m_server; }
-    // How often the playlist was asked for.
-    int playlistRequests() const { return m_server.requestCount(QStringLiteral("/live/live.m3u8")); }
+    QUrl playlistUrl() const { return m_playlistUrl; }
 
     void cut();
     void silence();
@@ -39,8 +43,14 @@ public:
 private:
     HttpTestServer::Response playlist() const;
     qint64 playedMs() const;
+    // Runs `work` on the origin's thread and returns once it has run.
+    void onOriginThread(const std::function<void()> &work);
 
-    HttpTestServer m_server;
+    QThread m_thread;
+    QObject m_threadContext;
+    HttpTestServer *m_server = nullptr; // lives on m_thread
+    QUrl m_playlistUrl;
+    mutable QMutex m_lock; // guards the clock below, read by the origin's thread
     QElapsedTimer m_clock;
     qint64 m_stoodStill = 0; // the milliseconds the playlist stood frozen
     std::optional<qint64> m_frozenAt;

@@ -6,6 +6,7 @@
 #include "engine/mpv_video_item.h"
 #include "live_origin.h"
 #include "player_page_fixture.h"
+#include "ui_thread_watch.h"
 #include "video_pixels.h"
 
 #include <QElapsedTimer>
@@ -111,6 +112,10 @@ public:
     // What the origin does for a while.
     enum class Outage { Cut, Silence, Freeze };
 
+    // The longest the window's thread may stop during a recovery: far more
+    // than a frame, far less than a player waiting out a network time-out.
+    static constexpr qint64 longestFreezeMs = 3000;
+
     // The origin fails for a while and comes back: the page notices, shows the
     // indicator over the picture and says it is reconnecting, and its picture
     // moves again soon after the origin's return, without a key.
@@ -128,6 +133,7 @@ public:
 
         QElapsedTimer sinceCut;
         sinceCut.start();
+        const UiThreadWatch uiThread;
         switch (outage) {
         case Outage::Cut: origin.cut(); break;
         case Outage::Silence: origin.silence(); break;
@@ -150,6 +156,8 @@ public:
         const qint64 movingAfter = sinceReturn.elapsed();
         QVERIFY(!loading->isVisible());
         QVERIFY(!state->hasError());
+        QVERIFY2(uiThread.longestGapMs() < longestFreezeMs,
+                 qPrintable(QStringLiteral("the window's thread stopped for %1 ms").arg(uiThread.longestGapMs())));
         qInfo("%s: outage noticed after %lld ms; moving again %lld ms after the origin came back", Kind::objectName,
               noticedAfter, movingAfter);
         if (figures)

@@ -62,10 +62,8 @@ private slots:
         QTest::newRow("engine page, 12 s silence") << QStringLiteral("engine") << int(Outage::Silence) << 12;
         QTest::newRow("engine page, 10 s frozen playlist") << QStringLiteral("engine") << int(Outage::Freeze) << 10;
         QTest::newRow("standard page, 20 s cut") << QStringLiteral("standard") << int(Outage::Cut) << 20;
-        // Not the standard page against a silenced or frozen origin: the
-        // platform player's stop waits on the UI thread for its HLS demuxer's
-        // download, which this origin, served from the same thread, cannot
-        // answer meanwhile; such rows would time the test's own deadlock.
+        QTest::newRow("standard page, 12 s silence") << QStringLiteral("standard") << int(Outage::Silence) << 12;
+        QTest::newRow("standard page, 10 s frozen playlist") << QStringLiteral("standard") << int(Outage::Freeze) << 10;
     }
 
     void outagePasses()
