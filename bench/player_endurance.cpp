@@ -1,7 +1,8 @@
 // Endurance of the player pages, for bench/player_endurance.sh and
 // bench/long_play.py:
 //   player_endurance cycles engine|standard N [--stream WxH] [--all-arenas]
-//       opens and closes the page N times (live and dead channels in turn, see
+//       opens and closes the page N times (live and dead channels in turn, and
+//       a live one whose origin drops while it plays; see
 //       tests/player/endurance_cycles.h) with streams it serves on 127.0.0.1
 //       (the tests' 160x90 one, or one of the size given, 10 fps);
 //       prints what the process holds after every tenth close, and at the end
@@ -18,6 +19,7 @@
 #include "endurance_cycles.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
+#include "live_origin.h"
 #include "platform/keep_awake.h"
 #include "process_figures.h"
 
@@ -73,10 +75,18 @@ int cycle(int count, QSize streamSize)
     server.serveDirectory(QStringLiteral("/first"), folder);
     server.serveDirectory(QStringLiteral("/second"), folder);
     dead.stop();
+    if (!LiveOrigin::error().isEmpty()) {
+        print(LiveOrigin::error());
+        return 1;
+    }
+    LiveOrigin origin;
     const EnduranceChannels channels{server.url(QStringLiteral("/first/index.m3u8")).toString(),
                                      server.url(QStringLiteral("/second/index.m3u8")).toString(),
                                      dead.url(QStringLiteral("/index.m3u8")).toString(),
-                                     server.url(QStringLiteral("/gone/index.m3u8")).toString()};
+                                     server.url(QStringLiteral("/gone/index.m3u8")).toString(),
+                                     origin.playlistUrl().toString(),
+                                     [&] { origin.cut(); },
+                                     [&] { origin.restore(); }};
 
     typename Kind::Fixture fixture;
     if (!fixture.show())
@@ -105,9 +115,11 @@ int cycle(int count, QSize streamSize)
     if (busNameOwned(fixture.connectToBus(QStringLiteral("observer")), mediaKeysBusName)
         || busNameOwned(QDBusConnection::sessionBus(), mediaKeysBusName))
         faults << mediaKeysBusName + QStringLiteral(" is still on the bus");
-    print(QStringLiteral("played %1, errors shown %2, most players alive at once %3")
+    print(QStringLiteral("played %1, errors shown %2, drops recovered %3, closed while recovering %4, most players alive at once %5")
               .arg(result.played)
               .arg(result.failedShown)
+              .arg(result.recovered)
+              .arg(result.closedRecovering)
               .arg(result.mostLivePlayers));
     print(faults.isEmpty() ? QStringLiteral("ok") : QStringLiteral("FAILED: ") + faults.join(QStringLiteral("; ")));
     return faults.isEmpty() ? 0 : 1;

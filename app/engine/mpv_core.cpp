@@ -96,6 +96,13 @@ std::shared_ptr<MpvCore> MpvCore::create(const PlayerConfiguration &configuratio
     // most 32 MiB are read ahead (150 MiB by default, which a stream served
     // as one long recording would fill).
     setOption(handle, "demuxer-max-back-bytes", QStringLiteral("0"));
+    // A stream that ends stays loaded, its last picture on its video output
+    // and playback not paused, instead of ending the file and the output: a
+    // live stream that ends has dropped, and the page keeps that picture in
+    // view while it brings the stream back. MpvPlayer reads the end from
+    // eof-reached.
+    setOption(handle, "keep-open", QStringLiteral("yes"));
+    setOption(handle, "keep-open-pause", QStringLiteral("no"));
     setOption(handle, "demuxer-max-bytes", QStringLiteral("32MiB"));
     if (!configuration.audioOutput.isEmpty())
         setOption(handle, "ao", configuration.audioOutput);

@@ -14,8 +14,9 @@ namespace {
 
 const QString releasedReason = QStringLiteral("the player was released");
 
-// What the controls show, the picture's size, and the playback position
-// (which moves with every frame played), reported by libmpv on change.
+// What the controls show, the picture's size, the playback position (which
+// moves with every frame played) and the end of the stream (with keep-open,
+// a stream that ends stays loaded), reported by libmpv on change.
 struct ObservedProperty {
     const char *name;
     mpv_format format;
@@ -23,6 +24,7 @@ struct ObservedProperty {
 constexpr ObservedProperty observedProperties[] = {
     {"pause", MPV_FORMAT_FLAG}, {"mute", MPV_FORMAT_FLAG}, {"volume", MPV_FORMAT_DOUBLE},
     {"dwidth", MPV_FORMAT_INT64}, {"dheight", MPV_FORMAT_INT64}, {"time-pos", MPV_FORMAT_DOUBLE},
+    {"eof-reached", MPV_FORMAT_FLAG},
 };
 
 // What libmpv is told to open instead of a refused address: a scheme no
@@ -360,6 +362,11 @@ void MpvPlayer::handlePropertyChange(const mpv_event &event)
     } else if (name == "time-pos") {
         if (known)
             emit positionMoved();
+    } else if (name == "eof-reached") {
+        // The file played to its end and stays loaded: an end like the one
+        // END_FILE reports without keep-open.
+        if (known && *static_cast<int *>(property->data) && m_fileLoaded && !m_stopping)
+            emit endOfFile(QString());
     } else if (name == "dwidth" || name == "dheight") {
         const int value = known ? int(*static_cast<int64_t *>(property->data)) : 0;
         QSize size = m_videoSize;

@@ -74,20 +74,33 @@ public:
     ~MpvVideoNode() override { freeContext(); }
 
     // While the UI thread waits: take over what the item shows now.
-    void synchronize(std::shared_ptr<MpvCore> core, const QSize &textureSize, bool hasVideo)
+    void synchronize(std::shared_ptr<MpvCore> core, const QSize &textureSize, const QSize &videoSize,
+                     const QRectF &pictureRect, const QRectF &area, bool holdPicture)
     {
+        // The picture goes (its stream ended, its player was released):
+        // keep the framebuffer it is in before anything else is drawn there.
+        if (m_showsPicture && (core != m_core || videoSize.isEmpty())) {
+            m_held = {std::move(m_framebuffer), std::move(m_texture), m_videoSize};
+            m_showsPicture = false;
+        }
         if (core != m_core) {
             freeContext();
             m_core = std::move(core);
             m_contextFailed = false;
             m_frameReported = false;
         }
-        m_hasVideo = hasVideo;
+        m_hasVideo = !videoSize.isEmpty();
+        if (m_hasVideo)
+            m_videoSize = videoSize;
         if (!m_framebuffer || m_framebuffer->size() != textureSize) {
             m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(textureSize);
             m_texture.reset(QNativeInterface::QSGOpenGLTexture::fromNative(m_framebuffer->texture(), m_window, textureSize));
-            setTexture(m_texture.get());
         }
+        if (m_showsPicture)
+            m_held = {}; // a new picture is in view
+        const bool showHeld = holdPicture && m_held.framebuffer;
+        setTexture(showHeld ? m_held.texture.get() : m_texture.get());
+        setRect(showHeld ? MpvVideoItem::fitInside(m_held.videoSize, area) : pictureRect);
         m_renderPending = true;
     }
 
@@ -121,9 +134,10 @@ private:
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         api().render_context_render(m_context, params);
-        if (newFrame && m_hasVideo && !m_frameReported) {
-            m_frameReported = true;
-            m_relay->reportFrame(m_core.get());
+        if (newFrame && m_hasVideo) {
+            m_showsPicture = true;
+            if (!std::exchange(m_frameReported, true))
+                m_relay->reportFrame(m_core.get());
         }
     }
 
@@ -167,16 +181,26 @@ private:
         m_core.reset();
     }
 
+    // A picture kept after its video went, with the size of that video.
+    struct HeldPicture {
+        std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
+        std::unique_ptr<QSGTexture> texture;
+        QSize videoSize;
+    };
+
     QQuickWindow *m_window;
     std::shared_ptr<FrameRelay> m_relay;
     std::shared_ptr<MpvCore> m_core;
     mpv_render_context *m_context = nullptr;
     std::unique_ptr<QOpenGLFramebufferObject> m_framebuffer;
     std::unique_ptr<QSGTexture> m_texture;
+    HeldPicture m_held;
+    QSize m_videoSize; // of the picture in the framebuffer
     bool m_renderPending = false;
     bool m_contextFailed = false;
     bool m_hasVideo = false;
     bool m_frameReported = false;
+    bool m_showsPicture = false; // the framebuffer holds a picture of the current video
 };
 
 } // namespace
@@ -187,6 +211,14 @@ MpvVideoItem::MpvVideoItem(QQuickItem *parent) : QQuickItem(parent), m_relay(Fra
 }
 
 MpvVideoItem::~MpvVideoItem() = default;
+
+void MpvVideoItem::setHoldsPicture(bool holds)
+{
+    if (std::exchange(m_holdsPicture, holds) == holds)
+        return;
+    emit holdsPictureChanged();
+    update();
+}
 
 void MpvVideoItem::setController(MpvVideoController *controller)
 {
@@ -289,8 +321,7 @@ QSGNode *MpvVideoItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     auto *node = static_cast<MpvVideoNode *>(oldNode);
     if (!node)
         node = new MpvVideoNode(window(), m_relay);
-    node->synchronize(renderCore(), textureSize(), !videoSize().isEmpty());
-    node->setRect(pictureRect());
+    node->synchronize(renderCore(), textureSize(), videoSize(), pictureRect(), QRectF(QPointF(0, 0), size()), m_holdsPicture);
     return node;
 }
 

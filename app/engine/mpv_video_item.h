@@ -23,11 +23,17 @@ class FrameRelay;
 // drawn, and a renderer that stopped drawing (or freed its render context
 // while the output was still up) would hold the release back by up to 200 ms.
 // Whatever covers the item meanwhile hides that picture.
+//
+// While holdsPicture is set, the last picture drawn stays in view after its
+// video went (the stream ended, the player was released) until a picture of
+// a video comes again, in place of black: the page keeps it under its
+// indicator while it brings a dropped stream back.
 class MpvVideoItem : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(telvora::mpv::MpvVideoController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(QRectF pictureRect READ pictureRect NOTIFY pictureRectChanged)
     Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY hasFrameChanged)
+    Q_PROPERTY(bool holdsPicture READ holdsPicture WRITE setHoldsPicture NOTIFY holdsPictureChanged)
 public:
     explicit MpvVideoItem(QQuickItem *parent = nullptr);
     ~MpvVideoItem() override;
@@ -39,6 +45,8 @@ public:
     QRectF pictureRect() const;
     // True once a frame of the current controller's video has been drawn.
     bool hasFrame() const { return m_hasFrame; }
+    bool holdsPicture() const { return m_holdsPicture; }
+    void setHoldsPicture(bool holds);
 
     // Read by the render thread while the UI thread waits for it.
     std::shared_ptr<MpvCore> renderCore() const;
@@ -52,6 +60,7 @@ signals:
     void controllerChanged();
     void pictureRectChanged();
     void hasFrameChanged();
+    void holdsPictureChanged();
     // The first frame of the current controller's video has been drawn.
     void frameRendered();
 
@@ -72,6 +81,7 @@ private:
     QPointer<MpvVideoController> m_retiring;
     std::shared_ptr<FrameRelay> m_relay;
     bool m_hasFrame = false;
+    bool m_holdsPicture = false;
 };
 
 } // namespace telvora::mpv

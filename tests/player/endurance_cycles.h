@@ -21,6 +21,11 @@ struct EnduranceChannels {
     QString second;  // another live stream
     QString refused; // a port nobody listens on
     QString missing; // a stream address that answers 404
+    // Optional: a live stream whose origin a cycle cuts while it plays, and
+    // how to cut it and bring it back.
+    QString dropping;
+    std::function<void()> cut;
+    std::function<void()> restore;
 };
 
 // The name the desktop's media keys reach a player page under.
@@ -36,12 +41,16 @@ struct EnduranceResult {
     int mostLivePlayers = 0;
     int played = 0; // pages that showed their picture before closing
     int failedShown = 0; // pages that showed their error before closing
+    int recovered = 0; // pages whose stream dropped and came back before closing
+    int closedRecovering = 0; // pages closed while they brought a dropped stream back
 };
 
 // Runs `cycles` openings and closings of the page kind in the fixture's window.
-// Cycle i opens first, refused, second, missing in turn; a live channel closes at
-// once, once its player exists or once it plays, a dead one at once or once its
-// error shows. afterCycle(i) runs after each close (the benchmark samples there).
+// Cycle i opens first, refused, second, missing (and, when given, dropping) in
+// turn; a live channel closes at once, once its player exists or once it
+// plays, a dead one at once or once its error shows; the dropping one plays,
+// its origin is cut, and the page closes while it recovers or once it plays
+// again. afterCycle(i) runs after each close (the benchmark samples there).
 // Waits at most waitMs for any one stage.
 template<typename Kind>
 EnduranceResult runEnduranceCycles(typename Kind::Fixture &fixture, const EnduranceChannels &channels, int cycles,
@@ -49,12 +58,15 @@ EnduranceResult runEnduranceCycles(typename Kind::Fixture &fixture, const Endura
 {
     using State = typename Kind::State;
     EnduranceResult result;
-    const QString addresses[] = {channels.first, channels.refused, channels.second, channels.missing};
-    const QString names[] = {QStringLiteral("First"), QStringLiteral("Refused"), QStringLiteral("Second"), QStringLiteral("Missing")};
+    const QString addresses[] = {channels.first, channels.refused, channels.second, channels.missing, channels.dropping};
+    const QString names[] = {QStringLiteral("First"), QStringLiteral("Refused"), QStringLiteral("Second"),
+                             QStringLiteral("Missing"), QStringLiteral("Dropping")};
+    const int kinds = channels.dropping.isEmpty() ? 4 : 5;
     for (int i = 0; i < cycles && result.failure.isEmpty(); ++i) {
-        const int which = i % 4;
+        const int which = i % kinds;
+        const bool dropping = which == 4;
         const bool dead = which % 2 == 1;
-        const int round = i / 4;
+        const int round = i / kinds;
         const telvora::Channel channel(names[which].toLower(), names[which], QString(), addresses[which], std::nullopt,
                                        QStringLiteral("News"));
         QPointer<QQuickItem> page = fixture.openPlayer(channel);
@@ -67,7 +79,21 @@ EnduranceResult runEnduranceCycles(typename Kind::Fixture &fixture, const Endura
             if (!QTest::qWaitFor([&] { return state.isNull() || condition(); }, waitMs) || state.isNull())
                 result.failure = QStringLiteral("cycle %1 (%2): %3 did not come").arg(i).arg(names[which], what);
         };
-        if (dead && round % 2 == 1) {
+        if (dropping) {
+            waitFor([&] { return state->view() == Kind::playing; }, QStringLiteral("the picture"));
+            if (result.failure.isEmpty()) {
+                channels.cut();
+                waitFor([&] { return state->isRecovering(); }, QStringLiteral("the recovery"));
+                if (round % 2 == 1 && result.failure.isEmpty()) {
+                    channels.restore();
+                    waitFor([&] { return !state->isRecovering() && state->view() == Kind::playing; },
+                            QStringLiteral("the picture after the drop"));
+                    result.recovered += result.failure.isEmpty();
+                } else {
+                    result.closedRecovering += result.failure.isEmpty();
+                }
+            }
+        } else if (dead && round % 2 == 1) {
             waitFor([&] { return state->view() == Kind::failed; }, QStringLiteral("the error view"));
             result.failedShown += result.failure.isEmpty();
         } else if (!dead && round % 3 == 1) {
@@ -80,6 +106,8 @@ EnduranceResult runEnduranceCycles(typename Kind::Fixture &fixture, const Endura
         fixture.pop();
         if (!QTest::qWaitFor([&] { return page.isNull(); }, waitMs) && result.failure.isEmpty())
             result.failure = QStringLiteral("cycle %1: the page was not destroyed after its close").arg(i);
+        if (dropping)
+            channels.restore();
         if (afterCycle)
             afterCycle(i);
     }

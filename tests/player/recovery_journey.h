@@ -26,7 +26,11 @@ inline QRect pictureOf(QQuickItem *page, EnginePageKind)
 
 inline QRect pictureOf(QQuickItem *page, StandardPageKind)
 {
+    // The overlay's frame, or while a new attempt replaces the overlay, the
+    // page's still picture in its place.
     QQuickItem *frame = StandardPlayerFixture::findItem(page, QStringLiteral("videoFrame"));
+    if (!frame)
+        frame = StandardPlayerFixture::findItem(page, QStringLiteral("stillPicture"));
     return frame ? frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toRect() : QRect();
 }
 
@@ -145,6 +149,11 @@ public:
         QVERIFY(loading->isVisible());
         QCOMPARE(state->statusText().endsWith(QStringLiteral("Reconnecting")), true);
         QVERIFY(!state->hasError());
+        // The last picture stays under the indicator, not a black screen.
+        QTest::qWait(1500);
+        const QRect area = pictureOf(page, Kind()).adjusted(4, 4, -4, -4);
+        QVERIFY2(!area.isEmpty() && colouredShare(m_fixture.window()->grabWindow(), area) > 0.3,
+                 "the picture went black under the indicator");
 
         QTest::qWait(int(qMax<qint64>(0, lasting.count() - sinceCut.elapsed())));
         QVERIFY(!state->hasError());

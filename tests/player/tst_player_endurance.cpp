@@ -1,6 +1,7 @@
 #include "endurance_cycles.h"
 #include "hls_fixture.h"
 #include "http_test_server.h"
+#include "live_origin.h"
 #include "platform/keep_awake.h"
 #include "process_figures.h"
 
@@ -8,8 +9,10 @@
 
 using namespace telvora;
 
-// Zapping through both player pages, live and dead channels in turn, each page
-// closed at another moment: afterwards no player is alive, keep-awake is off,
+// Zapping through both player pages, live and dead channels in turn, and a
+// live channel whose origin drops while it plays, each page closed at another
+// moment (the dropping one while it recovers, or once it plays again):
+// afterwards no player is alive, keep-awake is off,
 // the media keys' name is on no bus the pages can reach, and the threads and
 // open files are what they were after the first round.
 class PlayerEnduranceTest : public QObject {
@@ -17,6 +20,7 @@ class PlayerEnduranceTest : public QObject {
 
     HttpTestServer server; // the stream under /first and /second; 404 for anything else
     HttpTestServer dead;   // stopped: every connection is refused
+    std::unique_ptr<LiveOrigin> origin; // the dropping channel's
     EnduranceChannels channels;
 
     static constexpr int cycles = 20;
@@ -38,6 +42,8 @@ class PlayerEnduranceTest : public QObject {
         // The run met every stage: pages that played and pages that showed their error.
         QVERIFY(result.played > 0);
         QVERIFY(result.failedShown > 0);
+        QVERIFY(result.recovered > 0);
+        QVERIFY(result.closedRecovering > 0);
         // A closed page's player is gone before the next one's is made, or ends just after.
         QVERIFY2(result.mostLivePlayers <= 2, qPrintable(QString::number(result.mostLivePlayers)));
 
@@ -61,13 +67,18 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(HlsFixture::error().isEmpty(), qPrintable(HlsFixture::error()));
+        QVERIFY2(LiveOrigin::error().isEmpty(), qPrintable(LiveOrigin::error()));
+        origin = std::make_unique<LiveOrigin>();
         server.serveDirectory(QStringLiteral("/first"), HlsFixture::directory());
         server.serveDirectory(QStringLiteral("/second"), HlsFixture::directory());
         dead.stop();
         channels = {server.url(QStringLiteral("/first/index.m3u8")).toString(),
                     server.url(QStringLiteral("/second/index.m3u8")).toString(),
                     dead.url(QStringLiteral("/index.m3u8")).toString(),
-                    server.url(QStringLiteral("/gone/index.m3u8")).toString()};
+                    server.url(QStringLiteral("/gone/index.m3u8")).toString(),
+                    origin->playlistUrl().toString(),
+                    [this] { origin->cut(); },
+                    [this] { origin->restore(); }};
     }
 
     void enginePage()

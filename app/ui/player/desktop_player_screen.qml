@@ -23,5 +23,6 @@ PlayerPage {
         controls: engineState.controls
         visible: engineState.view !== DesktopPlayerScreenState.Error
         controlsEnabled: engineState.view === DesktopPlayerScreenState.Video
+        holdsPicture: engineState.recovering
     }
 }

@@ -66,9 +66,11 @@ void PlayerOverlayController::setSurface(QObject *surfaceObject)
     emit surfaceChanged();
 }
 
+// The empty frame a player sends as it stops is not shown: the last picture
+// stays, dimmed under the error text or under the page's indicator.
 void PlayerOverlayController::showFrame(const QVideoFrame &frame)
 {
-    if (m_surface)
+    if (m_surface && frame.isValid())
         m_surface->setVideoFrame(frame);
 }
 

@@ -4,9 +4,33 @@
 #include "ui/player/player_engines.h"
 #include "ui/player/player_screen_factory.h"
 
+#include <QImage>
 #include <QUrl>
+#include <QVideoFrame>
+#include <cstring>
 
 namespace telvora {
+
+namespace {
+
+// A frame of the same picture in memory of its own: a frame of the platform
+// player refers to its pipeline's buffers, which end with the player.
+QVideoFrame detachedCopy(const QVideoFrame &frame)
+{
+    const QImage image = frame.toImage().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull())
+        return {};
+    QVideoFrame copy(QVideoFrameFormat(image.size(), QVideoFrameFormat::Format_BGRA8888));
+    if (!copy.map(QVideoFrame::WriteOnly))
+        return {};
+    const qsizetype rowBytes = qMin<qsizetype>(image.bytesPerLine(), copy.bytesPerLine(0));
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(copy.bits(0) + y * copy.bytesPerLine(0), image.constScanLine(y), size_t(rowBytes));
+    copy.unmap();
+    return copy;
+}
+
+} // namespace
 
 PlayerScreenState::PlayerScreenState(QObject *parent)
     : PlayerPageState(PlayerEngine::Platform,
@@ -14,6 +38,28 @@ PlayerScreenState::PlayerScreenState(QObject *parent)
                        .fallingBack = QStringLiteral("Primary URL failed, attempting fallback...")},
                       parent)
 {
+    connect(this, &PlayerPageState::recoveringChanged, this, &PlayerScreenState::keepStillPicture);
+}
+
+void PlayerScreenState::setStillSurface(QObject *surface)
+{
+    auto *sink = qobject_cast<QVideoSink *>(surface);
+    if (m_stillSurface == sink)
+        return;
+    m_stillSurface = sink;
+    emit stillSurfaceChanged();
+}
+
+void PlayerScreenState::keepStillPicture()
+{
+    if (!m_stillSurface)
+        return;
+    QVideoFrame still;
+    if (isRecovering() && m_overlayController) {
+        if (auto *shown = qobject_cast<QVideoSink *>(m_overlayController->surface()))
+            still = detachedCopy(shown->videoFrame());
+    }
+    m_stillSurface->setVideoFrame(still);
 }
 
 PlayerScreenState::~PlayerScreenState()

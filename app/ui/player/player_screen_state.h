@@ -4,7 +4,9 @@
 #include "ui/player/player_page_state.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
+#include <QVideoSink>
 #include <memory>
 
 namespace telvora {
@@ -12,7 +14,9 @@ namespace telvora {
 // The standard player page's state: its attempts open the channel's stream on
 // the platform's video player at once, with a format hint taken from the
 // address; once a player is open, the controls overlay goes over its picture.
-// The page gives it its channel when it is made.
+// The page gives it its channel when it is made. While it brings a dropped
+// stream back, the last picture the player showed stays in view on the
+// page's still surface, as a copy, since the player that drew it is ended.
 class PlayerScreenState : public PlayerPageState {
     Q_OBJECT
     QML_ELEMENT
@@ -20,6 +24,7 @@ class PlayerScreenState : public PlayerPageState {
     // Named in full: from Qt 6.8 on, moc checks a notify signal declared in a
     // base class outside this class, where View alone names nothing.
     Q_PROPERTY(telvora::PlayerScreenState::View view READ view NOTIFY viewChanged)
+    Q_PROPERTY(QObject *stillSurface READ stillSurface WRITE setStillSurface NOTIFY stillSurfaceChanged)
 public:
     // What the player area shows in each phase of the attempt.
     enum class View { Loading = int(PlayerPhase::Loading), Error = int(PlayerPhase::Failed), Overlay = int(PlayerPhase::Ready) };
@@ -37,9 +42,13 @@ public:
 
     PlayerOverlayController *overlayController() const { return m_overlayController.get(); }
     View view() const { return View(phase()); }
+    // The sink of the view that shows the last picture during a recovery.
+    QObject *stillSurface() const { return m_stillSurface; }
+    void setStillSurface(QObject *surface);
 
 signals:
     void overlayControllerChanged();
+    void stillSurfaceChanged();
 
 private:
     // Releases the previous player without waiting.
@@ -58,7 +67,12 @@ private:
     // which takes this page's place with the same list.
     bool handOver(const Channel &channel, const QVariantList &lineup) override;
 
+    // A recovery begins: the player's picture goes to the still surface;
+    // it ends: the still surface lets go of it.
+    void keepStillPicture();
+
     std::unique_ptr<PlayerOverlayController> m_overlayController;
+    QPointer<QVideoSink> m_stillSurface;
 };
 
 } // namespace telvora

@@ -13,6 +13,8 @@ Item {
     // The page's controls, which the control bar shows and acts through.
     required property PlayerControls controls
     property bool controlsEnabled: true
+    // Keeps the last picture in view when the video goes, until the next one.
+    property bool holdsPicture: false
     readonly property alias surface: surface
 
     Rectangle {
@@ -25,6 +27,7 @@ Item {
         objectName: "videoSurface"
         anchors.fill: parent
         controller: view.controller
+        holdsPicture: view.holdsPicture
         // A screen reader hears the picture, and finds where it lies.
         Accessible.role: Accessible.Animation
         Accessible.name: "Video"
