@@ -34,11 +34,11 @@ public:
         }, Qt::QueuedConnection);
     }
 
-    void reportFrame(const MpvCore *core)
+    void reportFrame(const MpvCore *core, quint64 epoch)
     {
-        QMetaObject::invokeMethod(this, [this, core] {
+        QMetaObject::invokeMethod(this, [this, core, epoch] {
             if (m_item)
-                m_item->onFrameRendered(core);
+                m_item->onFrameRendered(core, epoch);
         }, Qt::QueuedConnection);
     }
 
@@ -74,7 +74,7 @@ public:
     ~MpvVideoNode() override { freeContext(); }
 
     // While the UI thread waits: take over what the item shows now.
-    void synchronize(std::shared_ptr<MpvCore> core, const QSize &textureSize, bool hasVideo)
+    void synchronize(std::shared_ptr<MpvCore> core, const QSize &textureSize, bool hasVideo, const MpvVideoItem::FrameCount &count)
     {
         if (core != m_core) {
             freeContext();
@@ -82,6 +82,9 @@ public:
             m_contextFailed = false;
             m_frameReported = false;
         }
+        if (count.epoch != m_count.epoch)
+            m_frameReported = false;
+        m_count = count;
         m_hasVideo = hasVideo;
         if (!m_framebuffer || m_framebuffer->size() != textureSize) {
             m_framebuffer = std::make_unique<QOpenGLFramebufferObject>(textureSize);
@@ -121,9 +124,13 @@ private:
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         api().render_context_render(m_context, params);
-        if (newFrame && m_hasVideo && !m_frameReported) {
+        if (newFrame && m_hasVideo && m_count.counts && !m_frameReported) {
             m_frameReported = true;
-            m_relay->reportFrame(m_core.get());
+            m_relay->reportFrame(m_core.get(), m_count.epoch);
+        } else if (m_count.hideUntilFrame && !m_frameReported) {
+            // libmpv is drawn as ever (its output waits for its frames to
+            // be taken), but the item it left is not shown.
+            clear();
         }
     }
 
@@ -176,6 +183,7 @@ private:
     bool m_renderPending = false;
     bool m_contextFailed = false;
     bool m_hasVideo = false;
+    MpvVideoItem::FrameCount m_count;
     bool m_frameReported = false;
 };
 
@@ -198,6 +206,10 @@ void MpvVideoItem::setController(MpvVideoController *controller)
     m_controller = controller;
     if (controller) {
         connect(controller, &MpvVideoController::activeChanged, this, [this] {
+            setHasFrame(false);
+            update();
+        });
+        connect(controller, &MpvVideoController::loadStarted, this, [this] {
             setHasFrame(false);
             update();
         });
@@ -289,7 +301,7 @@ QSGNode *MpvVideoItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     auto *node = static_cast<MpvVideoNode *>(oldNode);
     if (!node)
         node = new MpvVideoNode(window(), m_relay);
-    node->synchronize(renderCore(), textureSize(), !videoSize().isEmpty());
+    node->synchronize(renderCore(), textureSize(), !videoSize().isEmpty(), frameCount());
     node->setRect(pictureRect());
     return node;
 }
@@ -303,9 +315,16 @@ void MpvVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
     }
 }
 
-void MpvVideoItem::onFrameRendered(const MpvCore *core)
+MpvVideoItem::FrameCount MpvVideoItem::frameCount() const
 {
-    if (core && m_controller && core == m_controller->core().get())
+    if (!m_controller)
+        return {};
+    return {m_controller->frameEpoch(), m_controller->framesShowThisLoad(), m_controller->mayShowAnEarlierLoad() && !m_hasFrame};
+}
+
+void MpvVideoItem::onFrameRendered(const MpvCore *core, quint64 epoch)
+{
+    if (core && m_controller && core == m_controller->core().get() && epoch == m_controller->frameEpoch())
         setHasFrame(true);
 }
 
