@@ -314,7 +314,8 @@ void PlayerPageState::watchPlayer(const std::shared_ptr<PlayerBackend> &player)
     // Only the page's current player counts: one let go of may still report.
     // A player kept across a switch is followed once.
     PlayerBackend *watched = player.get();
-    disconnect(watched, nullptr, this, nullptr);
+    if (std::exchange(m_watchedPlayer, watched) == watched)
+        return;
     connect(watched, &PlayerBackend::playbackFailed, this, [this, watched](const QString &message) {
         if (m_player.get() == watched)
             pictureStopped(message, true);

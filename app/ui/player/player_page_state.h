@@ -263,6 +263,7 @@ private:
     std::shared_ptr<PlayerBackendFactory> m_playerFactory;
     ConsoleTexts m_texts;
     std::shared_ptr<PlayerBackend> m_player;
+    QPointer<PlayerBackend> m_watchedPlayer; // the player watchPlayer follows last
     Wait m_wait;
     Clock m_clock;
     ReconnectSchedule m_reconnects;
