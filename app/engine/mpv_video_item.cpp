@@ -124,7 +124,7 @@ private:
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         api().render_context_render(m_context, params);
-        if (newFrame && m_hasVideo && m_count.counts && !m_frameReported) {
+        if (newFrame && m_count.counts && (m_hasVideo || m_count.epoch != 0) && !m_frameReported) {
             m_frameReported = true;
             m_relay->reportFrame(m_core.get(), m_count.epoch);
         } else if (m_count.hideUntilFrame && !m_frameReported) {
