@@ -124,6 +124,9 @@ private:
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         api().render_context_render(m_context, params);
+        // A new frame drawn once the load's address is loaded is that load's
+        // first; only a drawing without its controller's count waits for the
+        // picture's size, which comes through the UI thread.
         if (newFrame && m_count.counts && (m_hasVideo || m_count.epoch != 0) && !m_frameReported) {
             m_frameReported = true;
             m_relay->reportFrame(m_core.get(), m_count.epoch);
