@@ -8,15 +8,13 @@
 //                                       libmpv; handed to the video view by
 //                                       Qt Multimedia), once per run
 //   player_bench PAGE play SECONDS URL  plays the address for that long
-//   player_bench engine switch RUNS URL NEXT_URL
+//   player_bench PAGE switch RUNS URL NEXT_URL
 //                                       opens the page for a list of two
 //                                       channels (URL, then NEXT_URL) and once
 //                                       it plays presses Page Down; prints the
 //                                       time from opening to the first frame
 //                                       ("open") and from the key press to the
 //                                       next channel's first frame ("switch"),
-//                                       and to when each attempt made its
-//                                       player ("open-player", "switch-player"),
 //                                       once per run
 //   player_bench PAGE cycle RUNS URL    opens the page, waits for its picture
 //                                       and closes it, RUNS times; prints the
@@ -111,8 +109,8 @@ struct BenchPage {
     const char16_t *channelName;
     // Sets up the page's engine once, before the window; false when it cannot start.
     bool (*prepare)();
-    // Opens the page for the channel, as the application does.
-    void (*open)(QQuickItem *stack, Navigator *navigator, const Channel &channel);
+    // Opens the page for the channel of the list, as the application does.
+    void (*open)(QQuickItem *stack, Navigator *navigator, const Channel &channel, const QVariantList &lineup);
     // Gives a check that the page has shown its first video frame; empty when
     // the page has nothing to show one in.
     std::function<bool()> (*frameShown)(QQuickItem *page);
@@ -127,7 +125,9 @@ const BenchPage enginePage{
         std::setlocale(LC_NUMERIC, "C");
         return mpv::ensureInitialized();
     },
-    [](QQuickItem *stack, Navigator *, const Channel &channel) { PlayerScreenFactory::navigate(stack, channel); },
+    [](QQuickItem *stack, Navigator *, const Channel &channel, const QVariantList &lineup) {
+        PlayerScreenFactory::navigate(stack, channel, lineup);
+    },
     [](QQuickItem *page) -> std::function<bool()> {
         auto *surface = qobject_cast<mpv::MpvVideoItem *>(findItem(page, QStringLiteral("videoSurface")));
         if (!surface)
@@ -144,8 +144,9 @@ const BenchPage standardPage{
         PlatformVideoPlayer::registerFacility();
         return true;
     },
-    [](QQuickItem *, Navigator *navigator, const Channel &channel) {
-        navigator->push(Navigator::Page::StandardPlayer, {{QStringLiteral("channel"), QVariant::fromValue(channel)}});
+    [](QQuickItem *, Navigator *navigator, const Channel &channel, const QVariantList &lineup) {
+        navigator->push(Navigator::Page::StandardPlayer,
+                        {{QStringLiteral("channel"), QVariant::fromValue(channel)}, {QStringLiteral("lineup"), lineup}});
     },
     [](QQuickItem *page) -> std::function<bool()> {
         QPointer<QQuickItem> watched = page;
@@ -167,7 +168,7 @@ void pressKey(QQuickWindow *window, Qt::Key key)
 int usage()
 {
     std::fprintf(stderr, "usage: player_bench engine|standard zap RUNS URL | play SECONDS URL | cycle RUNS URL\n"
-                         "       player_bench engine switch RUNS URL NEXT_URL\n"
+                         "       player_bench engine|standard switch RUNS URL NEXT_URL\n"
                          "       player_bench standard look PREFIX HLS_DIR\n");
     return 2;
 }
@@ -189,7 +190,7 @@ int main(int argc, char **argv)
     const bool switching = mode == QLatin1String("switch");
     const QStringList modes{QStringLiteral("zap"), QStringLiteral("play"), QStringLiteral("cycle")};
     if ((!engine && pageName != QLatin1String("standard"))
-        || !(modes.contains(mode) || (!engine && mode == QLatin1String("look")) || (engine && switching))
+        || !(modes.contains(mode) || (!engine && mode == QLatin1String("look")) || switching)
         || args.size() != (switching ? 6 : 5))
         return usage();
     const BenchPage &kind = engine ? enginePage : standardPage;
@@ -225,7 +226,7 @@ int main(int argc, char **argv)
 
     Navigator *navigator = Navigator::of(stack);
     const auto openPage = [&](const QString &address) -> QQuickItem * {
-        kind.open(stack, navigator, Channel(u"bench", kind.channelName, QStringView(), address, std::nullopt, u"News"));
+        kind.open(stack, navigator, Channel(u"bench", kind.channelName, QStringView(), address, std::nullopt, u"News"), {});
         return stack->property("currentItem").value<QQuickItem *>();
     };
     const auto closePage = [&](QPointer<QQuickItem> page) {
@@ -284,7 +285,7 @@ int main(int argc, char **argv)
     }
 
     if (switching) {
-        const Channel first(u"bench", u"Bench", QStringView(), args[4], std::nullopt, u"News");
+        const Channel first(u"bench", kind.channelName, QStringView(), args[4], std::nullopt, u"News");
         const Channel next(u"bench-next", u"Bench Next", QStringView(), args[5], std::nullopt, u"News");
         const QVariantList lineup{QVariant::fromValue(first), QVariant::fromValue(next)};
         window.window()->requestActivate();
@@ -292,54 +293,44 @@ int main(int argc, char **argv)
         for (int run = -1; run < args[3].toInt(); ++run) {
             QElapsedTimer clock;
             clock.start();
-            PlayerScreenFactory::navigate(stack, first, lineup);
+            kind.open(stack, navigator, first, lineup);
             QPointer<QQuickItem> page = stack->property("currentItem").value<QQuickItem *>();
-            auto *state = qobject_cast<PlayerPageState *>(page->property("screenState").value<QObject *>());
-            if (!state)
-                return 1;
-            // When the attempt makes its player: after the previous one's
-            // release and the page's wait.
-            double playerMadeMs = -1;
-            const auto notePlayer = [&] {
-                if (state->player() && playerMadeMs < 0)
-                    playerMadeMs = clock.nsecsElapsed() / 1e6;
-            };
-            QObject::connect(state, &PlayerPageState::playerChanged, state, notePlayer);
-            notePlayer();
-            auto *surface = qobject_cast<mpv::MpvVideoItem *>(findItem(page, QStringLiteral("videoSurface")));
-            if (!surface || !waitUntil([&] { return surface->hasFrame(); }, 15000)) {
+            auto *state = page ? qobject_cast<PlayerPageState *>(page->property("screenState").value<QObject *>()) : nullptr;
+            const std::function<bool()> frameShown = state ? kind.frameShown(page) : nullptr;
+            if (!frameShown || !waitUntil(frameShown, 15000)) {
                 std::fprintf(stderr, "no frame\n");
                 return 1;
             }
             const double openMs = clock.nsecsElapsed() / 1e6;
-            const double openPlayerMs = playerMadeMs;
             pause(300);
             if (!page->hasActiveFocus()) {
                 std::fprintf(stderr, "the page does not have the keys\n");
                 return 1;
             }
-            // The next channel's first frame: the surface loses the old
-            // channel's picture when its player goes, and has a frame again
-            // when the next one draws.
+            // The next channel's first frame: the first one a player of the
+            // page shows after the key, whether the page loaded the channel
+            // into its player or made a new one.
             bool nextFrame = false;
-            bool released = false;
-            const QMetaObject::Connection watch = QObject::connect(surface, &mpv::MpvVideoItem::hasFrameChanged, surface, [&] {
-                released = released || !surface->hasFrame();
-                nextFrame = nextFrame || (released && surface->hasFrame());
-            });
-            playerMadeMs = -1;
+            QMetaObject::Connection frames;
+            const auto follow = [&] {
+                QObject::disconnect(frames);
+                if (PlayerBackend *player = state->player().get())
+                    frames = QObject::connect(player, &PlayerBackend::firstFrameShown, state, [&] { nextFrame = true; });
+            };
+            follow();
+            const QMetaObject::Connection players = QObject::connect(state, &PlayerPageState::playerChanged, state, follow);
             clock.restart();
             pressKey(window.window(), Qt::Key_PageDown);
             const bool shown = waitUntil([&] { return nextFrame; }, 15000);
             const double switchMs = clock.nsecsElapsed() / 1e6;
-            QObject::disconnect(watch);
+            QObject::disconnect(players);
+            QObject::disconnect(frames);
             if (!shown || state->channel().streamUrl() != next.streamUrl()) {
                 std::fprintf(stderr, "the next channel showed no frame\n");
                 return 1;
             }
             if (run >= 0)
-                std::printf("open %.1f\nopen-player %.1f\nswitch %.1f\nswitch-player %.1f\n", openMs, openPlayerMs,
-                            switchMs, playerMadeMs);
+                std::printf("open %.1f\nswitch %.1f\n", openMs, switchMs);
             std::fflush(stdout);
             closePage(page);
             pause(300);

@@ -28,15 +28,17 @@ engine player page and a bare GStreamer pipeline.
    graph's frames are counted from its own log (QSG_RENDER_TIMING=1), so a
    loaded run that drops frames does not look cheaper than it is.
 
-switch: changing channel on the engine player page, in alternate rounds:
-   Page Down on a page that plays -> the next channel's first drawn frame;
-   opening the page fresh (PlayerScreenFactory.navigate, as from the home
-   page) -> its first frame; and libmpv alone in a running process, in its own
-   1280x720 window (build/bench/bare_mpv_loadfile): `loadfile` -> "first video
-   frame after restart shown", and its mpv_terminate_destroy while playing
-   (what a page's release of its player waits for). The next channel is the same stream under a
-   second address. Aim: a switch costs at most the page's 250 ms wait plus
-   1.1 x libmpv's own loadfile -> first frame.
+switch: changing channel on a player page, in alternate rounds: on the
+   engine page, Page Down on a page that plays -> the next channel's first
+   drawn frame, and opening the page fresh (PlayerScreenFactory.navigate, as
+   from the home page) -> its first frame; libmpv alone in a running process,
+   in its own 1280x720 window (build/bench/bare_mpv_loadfile): `loadfile` ->
+   "first video frame after restart shown", and its mpv_terminate_destroy
+   while playing (what a page's release of its player waits for); and the
+   same two measures on the standard page (its first frame handed to the
+   video view). The next channel is the same stream under a second address.
+   Aim: an engine page switch costs at most 1.2 x libmpv's own loadfile ->
+   first frame.
 
 All drive BUILD_DIR/bench/player_bench. RUNS defaults to 9 for engine and
 switch and 6 for standard; ROUNDS (standard only) to 3.
@@ -235,28 +237,29 @@ def timings(command, *kinds):
 
 
 def switch_against_open_and_libmpv(url, next_url):
-    kinds = ("switch", "switch-player", "open", "open-player")
-    page_ms = {kind: [] for kind in kinds}
+    kinds = ("switch", "open")
+    page_ms = {page: {kind: [] for kind in kinds} for page in ("engine", "standard")}
     bare_ms, terminate_ms = [], []
     per_round = max(1, runs // 3)
     for _ in range(3):
-        measured = timings([player_bench, "engine", "switch", str(per_round), url, next_url], *kinds)
-        for kind, values in zip(kinds, measured):
-            page_ms[kind] += values
+        for page in page_ms:
+            measured = timings([player_bench, page, "switch", str(per_round), url, next_url], *kinds)
+            for kind, values in zip(kinds, measured):
+                page_ms[page][kind] += values
         loads, terminations = timings([bare_mpv, str(per_round), url, next_url], "loadfile", "terminate")
         bare_ms += loads
         terminate_ms += terminations
-    switch_ms = page_ms["switch"]
-    print("Changing channel on the engine page, 1280x720 window")
-    print(f"  Page Down -> next channel's first frame  {summary(switch_ms)}")
-    print(f"    of which to its player's making         {summary(page_ms['switch-player'])}")
-    print(f"  page opened fresh -> first frame          {summary(page_ms['open'])}")
-    print(f"    of which to its player's making         {summary(page_ms['open-player'])}")
-    print(f"  libmpv alone: loadfile -> first frame     {summary(bare_ms)}")
-    print(f"  libmpv alone: terminate_destroy, playing  {summary(terminate_ms)}")
-    aim = 250 + 1.1 * statistics.median(bare_ms)
-    print(f"  aim: <= 250 ms + 1.1 x libmpv = {aim:.0f} ms -> "
-          f"{'met' if statistics.median(switch_ms) <= aim else 'missed'}; load average {os.getloadavg()[0]:.1f}")
+    engine, standard = page_ms["engine"], page_ms["standard"]
+    print("Changing channel, 1280x720 window")
+    print(f"  engine page: Page Down -> next channel's first frame    {summary(engine['switch'])}")
+    print(f"  engine page: opened fresh -> first frame                {summary(engine['open'])}")
+    print(f"  libmpv alone: loadfile -> first frame                   {summary(bare_ms)}")
+    print(f"  libmpv alone: terminate_destroy, playing                {summary(terminate_ms)}")
+    print(f"  standard page: Page Down -> next channel's first frame  {summary(standard['switch'])}")
+    print(f"  standard page: opened fresh -> first frame              {summary(standard['open'])}")
+    ratio = statistics.median(engine["switch"]) / statistics.median(bare_ms)
+    print(f"  aim: engine page switch <= 1.2 x libmpv -> {ratio:.2f} x, {'met' if ratio <= 1.2 else 'missed'}; "
+          f"load average {os.getloadavg()[0]:.1f}")
 
 
 with tempfile.TemporaryDirectory() as tmp:

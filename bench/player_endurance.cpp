@@ -10,6 +10,11 @@
 //       name is not on the bus (exit status 1 otherwise).
 // The allocator is set up as the telvora program sets it (two arenas);
 // --all-arenas leaves glibc's default (eight per core) to compare.
+//   player_endurance switches engine|standard N
+//       opens one page for a list of live and dead channels and changes
+//       channel N times with Page Down (see tests/player/endurance_cycles.h);
+//       prints what the process holds after every tenth switch, then the most
+//       players alive at once, and checks as `cycles` does.
 //   player_endurance play engine|standard MINUTES URL
 //       plays the address for that long and prints, each minute, the resident
 //       memory, the CPU time of that minute in cores and the frames drawn.
@@ -59,7 +64,7 @@ double cpuSeconds()
 }
 
 template<typename Kind>
-int cycle(int count, QSize streamSize)
+int cycle(int count, QSize streamSize, bool switching)
 {
     // The tests' stream (160x90), or one of the size asked for.
     QTemporaryDir sized;
@@ -93,10 +98,12 @@ int cycle(int count, QSize streamSize)
         return 1;
     enlarge(fixture.window());
     print(QStringLiteral("cycle 0 ") + ProcessFigures::now().describe());
-    const EnduranceResult result = runEnduranceCycles<Kind>(fixture, channels, count, [&](int i) {
+    const auto report = [&](int i) {
         if ((i + 1) % 10 == 0)
             print(QStringLiteral("cycle %1 ").arg(i + 1) + ProcessFigures::now().describe());
-    });
+    };
+    const EnduranceResult result = switching ? runSwitchCycles<Kind>(fixture, channels, count, report)
+                                             : runEnduranceCycles<Kind>(fixture, channels, count, report);
     // Players end on a pool thread after their page; give them time.
     (void)QTest::qWaitFor([] { return Kind::livePlayers() == 0; }, 10000);
     QTest::qWait(1000);
@@ -166,7 +173,7 @@ int play(int minutes, const QString &address)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: player_endurance cycles engine|standard N [--stream WxH] [--all-arenas]\n"
+    std::fprintf(stderr, "usage: player_endurance cycles|switches engine|standard N [--stream WxH] [--all-arenas]\n"
                          "       player_endurance play engine|standard MINUTES URL\n");
     return 2;
 }
@@ -186,14 +193,15 @@ int main(int argc, char **argv)
     if (!engine && args[2] != QLatin1String("standard"))
         return usage();
     const int count = args[3].toInt();
-    if (args[1] == QLatin1String("cycles")) {
+    const bool switching = args[1] == QLatin1String("switches");
+    if (args[1] == QLatin1String("cycles") || switching) {
         QSize streamSize;
         const qsizetype sizeAt = args.indexOf(QStringLiteral("--stream"));
         if (sizeAt > 0 && sizeAt + 1 < args.size()) {
             const QStringList wh = args[sizeAt + 1].split(u'x');
             streamSize = wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
         }
-        return engine ? cycle<EnginePageKind>(count, streamSize) : cycle<StandardPageKind>(count, streamSize);
+        return engine ? cycle<EnginePageKind>(count, streamSize, switching) : cycle<StandardPageKind>(count, streamSize, switching);
     }
     if (args[1] == QLatin1String("play") && args.size() == 5)
         return engine ? play<EnginePageKind>(count, args[4]) : play<StandardPageKind>(count, args[4]);

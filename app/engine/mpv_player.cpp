@@ -104,10 +104,14 @@ QCoro::Task<> MpvPlayer::open(const QString &address, const RequestHeaders &head
     const PendingResult opened = m_open;
     m_address = address;
     m_headers = headers;
+    ++m_loads;
+    m_loadfileReplyId = 0;
+    m_loadEntry = 0;
     m_fileLoaded = false;
     m_firstError.clear();
     m_refusal.clear();
     m_loadFailure.reset();
+    emit loadStarted();
     // libmpv's video output must have its render context before the file
     // loads, or it would play without picture.
     m_loadfileQueued = true;
@@ -318,12 +322,19 @@ void MpvPlayer::handleEvent(const mpv_event &event)
             api().observe_property(m_core->handle(), videoOutputWatch, "current-vo", MPV_FORMAT_STRING);
             break;
         }
+        if (m_loadfileReplyId != 0 && event.reply_userdata == m_loadfileReplyId)
+            noteLoadEntry(event);
         handleReply(event.reply_userdata, event.error);
         break;
     case MPV_EVENT_SET_PROPERTY_REPLY:
         handleReply(event.reply_userdata, event.error);
         break;
+    case MPV_EVENT_START_FILE:
+        m_startedEntry = static_cast<const mpv_event_start_file *>(event.data)->playlist_entry_id;
+        break;
     case MPV_EVENT_FILE_LOADED:
+        if (!isOfThisLoad(m_startedEntry))
+            break; // an earlier load's, replaced since
         m_fileLoaded = true;
         m_open.resolve();
         emit fileLoaded();
@@ -383,6 +394,8 @@ void MpvPlayer::handleEndFile(const mpv_event &event)
         return; // a playlist was expanded; its entries follow
     if (m_stopping)
         return; // the release stopped it; nobody listens for its end any more
+    if (!isOfThisLoad(endFile->playlist_entry_id))
+        return; // what an earlier load played, stopped by this load's loadfile
     const bool failed = endFile->reason == MPV_END_FILE_REASON_ERROR;
     if (!m_fileLoaded) {
         m_loadFailureStatus = endFile->error;
@@ -424,6 +437,21 @@ void MpvPlayer::checkAddressBeingOpened(quint64 hookId)
         }
     }
     api().hook_continue(handle, hookId);
+}
+
+void MpvPlayer::noteLoadEntry(const mpv_event &reply)
+{
+    // loadfile answers with its entry's number. A libmpv that does not say
+    // it gets every entry counted as this load's, as with a fresh player.
+    m_loadEntry = 1;
+    const mpv_node &result = static_cast<const mpv_event_command *>(reply.data)->result;
+    if (reply.error < 0 || result.format != MPV_FORMAT_NODE_MAP)
+        return;
+    for (int i = 0; i < result.u.list->num; ++i) {
+        const mpv_node &value = result.u.list->values[i];
+        if (qstrcmp(result.u.list->keys[i], "playlist_entry_id") == 0 && value.format == MPV_FORMAT_INT64)
+            m_loadEntry = value.u.int64;
+    }
 }
 
 void MpvPlayer::handleReply(quint64 id, int status)

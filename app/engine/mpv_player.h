@@ -40,8 +40,10 @@ public:
     // Makes the address the player's only item and starts it, every request
     // of it carrying the headers. Completes when libmpv has loaded it; fails
     // when libmpv gives up on it, when the address is not a network stream,
-    // or when the player is released meanwhile. With a video output, the load
-    // waits until the output can draw.
+    // when another address is opened or the player is released meanwhile.
+    // With a video output, the load waits until the output can draw. On a
+    // player that plays, the address replaces what it plays: the end of the
+    // item it leaves is neither reported nor taken for this load's.
     QCoro::Task<> open(const QString &address, const RequestHeaders &headers = {});
     // Unpauses.
     QCoro::Task<> play();
@@ -58,6 +60,10 @@ public:
     bool isPaused() const { return m_paused; }
     bool isMuted() const { return m_muted; }
     double volume() const { return m_volume; }
+    // How many loads open() has begun, and whether the last one's address
+    // has been loaded.
+    int loads() const { return m_loads; }
+    bool isFileLoaded() const { return m_fileLoaded; }
     // Display size of the video (aspect applied); empty before the first frame.
     QSize videoSize() const { return m_videoSize; }
 
@@ -75,6 +81,9 @@ signals:
     void videoSizeChanged();
     // Playback went on: the position moved.
     void positionMoved();
+    // open() began another load.
+    void loadStarted();
+    // The address of the load under way has been loaded; its end.
     void fileLoaded();
     void endOfFile(const QString &error);
     void released();
@@ -87,6 +96,11 @@ private:
     void handleEvent(const mpv_event &event);
     void handlePropertyChange(const mpv_event &event);
     void handleEndFile(const mpv_event &event);
+    // Notes the playlist entry that libmpv made for this load's loadfile.
+    void noteLoadEntry(const mpv_event &reply);
+    // Whether libmpv's playlist entry is this load's, or one its address
+    // expanded to; entries left by an earlier load are not.
+    bool isOfThisLoad(qint64 entry) const { return m_loadEntry != 0 && entry >= m_loadEntry; }
     void checkAddressBeingOpened(quint64 hookId);
     void handleReply(quint64 id, int status);
     void onRenderContext(MpvCore::RenderContext state);
@@ -110,6 +124,7 @@ private:
     RequestHeaders m_headers;
     bool m_loadfileQueued = false;
     bool m_fileLoaded = false;
+    int m_loads = 0;
     PendingResult m_open;
     QHash<quint64, PendingResult> m_replies;
     quint64 m_nextReplyId = 1;
@@ -118,6 +133,10 @@ private:
     std::optional<QString> m_loadFailure; // set when the load failed: a text, or null for libmpv's reason
     int m_loadFailureStatus = 0;
     quint64 m_loadfileReplyId = 0;
+    // The playlist entry of this load's loadfile (libmpv numbers them upwards,
+    // so entries it expands to come after it); 0 until libmpv has answered.
+    qint64 m_loadEntry = 0;
+    qint64 m_startedEntry = 0; // the entry libmpv began to load last
     PendingResult m_terminated;
     std::atomic<bool> m_drainQueued{false};
     bool m_stopping = false;

@@ -67,6 +67,17 @@ QCoro::Task<> MpvPlayerBackend::open()
     }
 }
 
+QCoro::Task<> MpvPlayerBackend::load(const MediaSource &source)
+{
+    // The stream it leaves is no longer watched: its end is not a drop.
+    m_opened = false;
+    watchForStall();
+    forgetPlaybackReports();
+    m_address = source.address;
+    m_headers = source.headers;
+    co_await open();
+}
+
 void MpvPlayerBackend::watchForStall()
 {
     m_stallWatch.setWatching(m_opened && !m_player->isReleased() && !m_player->isPaused() && errorText().isEmpty());

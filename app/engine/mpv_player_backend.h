@@ -28,6 +28,9 @@ public:
     // libmpv's "loop-file": "inf" or "no".
     QCoro::Task<> setLooping(bool looping) override;
     QCoro::Task<> open() override;
+    // libmpv's "loadfile … replace" on the running player: its core, render
+    // context and video output stay.
+    QCoro::Task<> load(const MediaSource &source) override;
     QCoro::Task<> play() override;
     QCoro::Task<> release() override;
     bool isPaused() const override;

@@ -10,6 +10,10 @@ MpvVideoController::MpvVideoController(MpvPlayer *player) : QObject(player), m_p
 {
     connect(player, &MpvPlayer::released, this, &MpvVideoController::activeChanged);
     connect(player, &MpvPlayer::videoSizeChanged, this, &MpvVideoController::videoSizeChanged);
+    connect(player, &MpvPlayer::loadStarted, this, [this] {
+        m_frameShown = false;
+        emit loadStarted();
+    });
 }
 
 std::shared_ptr<MpvCore> MpvVideoController::core() const
@@ -25,6 +29,21 @@ bool MpvVideoController::isActive() const
 QSize MpvVideoController::videoSize() const
 {
     return m_player->videoSize();
+}
+
+quint64 MpvVideoController::frameEpoch() const
+{
+    return quint64(m_player->loads()) * 2 + (m_player->isFileLoaded() ? 1 : 0);
+}
+
+bool MpvVideoController::framesShowThisLoad() const
+{
+    return m_player->isFileLoaded();
+}
+
+bool MpvVideoController::mayShowAnEarlierLoad() const
+{
+    return m_player->loads() > 1;
 }
 
 void MpvVideoController::noteFrameDrawn()

@@ -34,11 +34,11 @@ public:
         }, Qt::QueuedConnection);
     }
 
-    void reportFrame(const MpvCore *core)
+    void reportFrame(const MpvCore *core, quint64 epoch)
     {
-        QMetaObject::invokeMethod(this, [this, core] {
+        QMetaObject::invokeMethod(this, [this, core, epoch] {
             if (m_item)
-                m_item->onFrameRendered(core);
+                m_item->onFrameRendered(core, epoch);
         }, Qt::QueuedConnection);
     }
 
@@ -75,11 +75,12 @@ public:
 
     // While the UI thread waits: take over what the item shows now.
     void synchronize(std::shared_ptr<MpvCore> core, const QSize &textureSize, const QSize &videoSize,
-                     const QRectF &pictureRect, const QRectF &area, bool holdPicture)
+                     const QRectF &pictureRect, const QRectF &area, bool holdPicture, const MpvVideoItem::FrameCount &count)
     {
-        // The picture goes (its stream ended, its player was released):
-        // keep the framebuffer it is in before anything else is drawn there.
-        if (m_showsPicture && (core != m_core || videoSize.isEmpty())) {
+        // The picture goes (its stream ended, its player was released or
+        // loads another address): keep the framebuffer it is in before
+        // anything else is drawn there.
+        if (m_showsPicture && (core != m_core || videoSize.isEmpty() || count.epoch != m_count.epoch)) {
             m_held = {std::move(m_framebuffer), std::move(m_texture), m_videoSize};
             m_showsPicture = false;
         }
@@ -89,6 +90,9 @@ public:
             m_contextFailed = false;
             m_frameReported = false;
         }
+        if (count.epoch != m_count.epoch)
+            m_frameReported = false;
+        m_count = count;
         m_hasVideo = !videoSize.isEmpty();
         if (m_hasVideo)
             m_videoSize = videoSize;
@@ -134,10 +138,20 @@ private:
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
         api().render_context_render(m_context, params);
-        if (newFrame && m_hasVideo) {
+        // A new frame drawn once the load's address is loaded is that load's
+        // first; only a drawing without its controller's count waits for the
+        // picture's size, which comes through the UI thread.
+        if (newFrame && m_count.counts && (m_hasVideo || m_count.epoch != 0) && !m_frameReported) {
+            m_frameReported = true;
+            m_relay->reportFrame(m_core.get(), m_count.epoch);
+        } else if (m_count.hideUntilFrame && !m_frameReported) {
+            // libmpv is drawn as ever (its output waits for its frames to
+            // be taken), but the item it left is not shown.
+            clear();
+            return;
+        }
+        if (newFrame && m_hasVideo)
             m_showsPicture = true;
-            if (!std::exchange(m_frameReported, true))
-                m_relay->reportFrame(m_core.get());
         }
     }
 
@@ -199,6 +213,7 @@ private:
     bool m_renderPending = false;
     bool m_contextFailed = false;
     bool m_hasVideo = false;
+    MpvVideoItem::FrameCount m_count;
     bool m_frameReported = false;
     bool m_showsPicture = false; // the framebuffer holds a picture of the current video
 };
@@ -230,6 +245,10 @@ void MpvVideoItem::setController(MpvVideoController *controller)
     m_controller = controller;
     if (controller) {
         connect(controller, &MpvVideoController::activeChanged, this, [this] {
+            setHasFrame(false);
+            update();
+        });
+        connect(controller, &MpvVideoController::loadStarted, this, [this] {
             setHasFrame(false);
             update();
         });
@@ -321,7 +340,8 @@ QSGNode *MpvVideoItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
     auto *node = static_cast<MpvVideoNode *>(oldNode);
     if (!node)
         node = new MpvVideoNode(window(), m_relay);
-    node->synchronize(renderCore(), textureSize(), videoSize(), pictureRect(), QRectF(QPointF(0, 0), size()), m_holdsPicture);
+    node->synchronize(renderCore(), textureSize(), videoSize(), pictureRect(), QRectF(QPointF(0, 0), size()), m_holdsPicture,
+                      frameCount());
     return node;
 }
 
@@ -334,9 +354,16 @@ void MpvVideoItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
     }
 }
 
-void MpvVideoItem::onFrameRendered(const MpvCore *core)
+MpvVideoItem::FrameCount MpvVideoItem::frameCount() const
 {
-    if (core && m_controller && core == m_controller->core().get())
+    if (!m_controller)
+        return {};
+    return {m_controller->frameEpoch(), m_controller->framesShowThisLoad(), m_controller->mayShowAnEarlierLoad() && !m_hasFrame};
+}
+
+void MpvVideoItem::onFrameRendered(const MpvCore *core, quint64 epoch)
+{
+    if (core && m_controller && core == m_controller->core().get() && epoch == m_controller->frameEpoch())
         setHasFrame(true);
 }
 

@@ -43,7 +43,8 @@ public:
 
     // Where the picture goes, in item coordinates: fitted inside, centred.
     QRectF pictureRect() const;
-    // True once a frame of the current controller's video has been drawn.
+    // True once a frame of the current controller's video has been drawn,
+    // since its player last began to load an address.
     bool hasFrame() const { return m_hasFrame; }
     bool holdsPicture() const { return m_holdsPicture; }
     void setHoldsPicture(bool holds);
@@ -55,6 +56,15 @@ public:
 
     // Fits a picture of the given size inside an area, aspect kept, centred.
     static QRectF fitInside(const QSizeF &picture, const QRectF &area);
+
+    // Which frames the renderer reports as the current load's first: those
+    // drawn in this epoch of the controller, where they count; until one is,
+    // a player that loaded an earlier address shows black instead of it.
+    struct FrameCount {
+        quint64 epoch = 0;
+        bool counts = true;
+        bool hideUntilFrame = false;
+    };
 
 signals:
     void controllerChanged();
@@ -70,7 +80,8 @@ protected:
 
 private:
     friend class FrameRelay;
-    void onFrameRendered(const MpvCore *core);
+    void onFrameRendered(const MpvCore *core, quint64 epoch);
+    FrameCount frameCount() const;
     void setHasFrame(bool hasFrame);
     void retire(MpvVideoController *previous);
     // The controller whose player is drawn: the current one, else the

@@ -75,6 +75,13 @@ public:
     virtual QCoro::Task<> setLooping(bool looping) = 0;
     // Opens the source; completes when the media is ready to play.
     virtual QCoro::Task<> open() = 0;
+    // Loads another source into this opened player, in place of the one it
+    // plays, keeping the player and its video output; completes when the new
+    // media is ready to play and fails as open() does. Until then the player
+    // reports nothing of the media it leaves: no failure, picture or stall.
+    // A load still waiting when another begins fails. A player that cannot
+    // change its media fails at once.
+    virtual QCoro::Task<> load(const MediaSource &source) = 0;
     // Starts or resumes playback.
     virtual QCoro::Task<> play() = 0;
     // Ends the player and its video output; operations still waiting fail.
@@ -132,6 +139,13 @@ protected:
     {
         if (std::exchange(m_stalled, stalled) != stalled)
             emit stalledChanged();
+    }
+    // Another media begins: what was reported of the one before no longer holds.
+    void forgetPlaybackReports()
+    {
+        m_errorText.clear();
+        m_hasFrame = false;
+        reportStalled(false);
     }
 
 private:

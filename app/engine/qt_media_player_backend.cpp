@@ -157,6 +157,12 @@ QCoro::Task<> QtMediaPlayerBackend::open()
     co_await opened;
 }
 
+QCoro::Task<> QtMediaPlayerBackend::load(const MediaSource &)
+{
+    throw PlayerError(QStringLiteral("this player plays one source only"));
+    co_return;
+}
+
 QCoro::Task<> QtMediaPlayerBackend::play()
 {
     if (!m_player)

@@ -40,6 +40,10 @@ public:
     // fails on the first error Qt Multimedia reports, when the address is not a
     // network stream, on the time-out, or when the player is released meanwhile.
     QCoro::Task<> open() override;
+    // Fails: each player is made for one source. Another source would stop
+    // the pipeline on the UI thread first, which a server that stopped
+    // answering can hold for seconds; the page makes a new player instead.
+    QCoro::Task<> load(const MediaSource &source) override;
     QCoro::Task<> play() override;
     // Stops the player and ends it with its sink; completes once it is gone.
     QCoro::Task<> release() override;

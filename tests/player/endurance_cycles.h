@@ -10,6 +10,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTest>
 #include <algorithm>
@@ -111,5 +112,66 @@ EnduranceResult runEnduranceCycles(typename Kind::Fixture &fixture, const Endura
         if (afterCycle)
             afterCycle(i);
     }
+    return result;
+}
+
+// Changes channel `switches` times on one page, as a viewer pressing Page Down
+// does: the list holds the two live streams twice and both dead addresses, so
+// the page loads live channels one after another, fails on dead ones and
+// comes back from its error view. Most presses wait until the channel plays
+// or shows its error; every fifth comes while the channel before still
+// loads. The most players alive at once is sampled all along.
+// afterSwitch(i) runs after each switch has settled or been pressed past.
+template<typename Kind>
+EnduranceResult runSwitchCycles(typename Kind::Fixture &fixture, const EnduranceChannels &channels, int switches,
+                                const std::function<void(int)> &afterSwitch = {}, int waitMs = 20000)
+{
+    using State = typename Kind::State;
+    EnduranceResult result;
+    const QString addresses[] = {channels.first, channels.second, channels.first, channels.second, channels.refused, channels.missing};
+    QList<telvora::Channel> lineup;
+    for (int i = 0; i < 6; ++i)
+        lineup.append(telvora::Channel(QStringLiteral("channel-%1").arg(i), QStringLiteral("Channel %1").arg(i), QString(),
+                                       addresses[i], std::nullopt, QStringLiteral("News")));
+    QPointer<QQuickItem> page = fixture.openPlayer(lineup.first(), lineup);
+    if (!page || page->objectName() != QLatin1String(Kind::objectName)) {
+        result.failure = QStringLiteral("the player page did not open");
+        return result;
+    }
+    QPointer<State> state = Kind::Fixture::stateOf(page);
+    const auto settled = [&] { return state->view() == Kind::playing || state->view() == Kind::failed; };
+    const auto waitFor = [&](const std::function<bool()> &condition, const QString &what) {
+        const bool came = QTest::qWaitFor([&] {
+            result.mostLivePlayers = std::max(result.mostLivePlayers, Kind::livePlayers());
+            return state.isNull() || condition();
+        }, waitMs);
+        if ((!came || state.isNull()) && result.failure.isEmpty())
+            result.failure = what + QStringLiteral(" did not come");
+    };
+    waitFor(settled, QStringLiteral("the first channel's picture"));
+    for (int i = 0; i < switches && result.failure.isEmpty(); ++i) {
+        const int chosen = (i + 1) % 6;
+        QTest::keyClick(fixture.window(), Qt::Key_PageDown);
+        if (state->channel().id() != lineup.at(chosen).id()) {
+            result.failure = QStringLiteral("switch %1: the page did not change channel").arg(i);
+            break;
+        }
+        if (i % 5 == 4) {
+            QCoreApplication::processEvents(); // the chosen channel's attempt starts
+            result.mostLivePlayers = std::max(result.mostLivePlayers, Kind::livePlayers());
+        } else {
+            const bool dead = chosen >= 4;
+            waitFor([&] { return state->view() == (dead ? Kind::failed : Kind::playing); },
+                    QStringLiteral("switch %1: %2").arg(i).arg(dead ? QStringLiteral("the error view") : QStringLiteral("the picture")));
+            result.played += !dead && result.failure.isEmpty();
+            result.failedShown += dead && result.failure.isEmpty();
+        }
+        if (afterSwitch)
+            afterSwitch(i);
+    }
+    waitFor(settled, QStringLiteral("the last channel's picture or error"));
+    fixture.pop();
+    if (!QTest::qWaitFor([&] { return page.isNull(); }, waitMs) && result.failure.isEmpty())
+        result.failure = QStringLiteral("the page was not destroyed after its close");
     return result;
 }

@@ -31,9 +31,11 @@ void HeldOperation::Awaiter::await_resume() const
         throw PlayerError(*error);
 }
 
-FakePlayerBackend::FakePlayerBackend(telvora::MediaSource source, PlayerScript script)
-    : m_source(std::move(source)), m_script(std::move(script))
+FakePlayerBackend::FakePlayerBackend(telvora::MediaSource source, PlayerScript script,
+                                     std::function<PlayerScript(const QString &)> scriptOf)
+    : m_source(std::move(source)), m_script(std::move(script)), m_scriptOf(std::move(scriptOf))
 {
+    addresses << m_source.address;
 }
 
 void FakePlayerBackend::failIf(PlayerScript::Step step) const
@@ -66,6 +68,24 @@ QCoro::Task<> FakePlayerBackend::open()
         co_await heldOpen;
 }
 
+QCoro::Task<> FakePlayerBackend::load(const telvora::MediaSource &source)
+{
+    operations << QStringLiteral("load");
+    // As an engine does, the load under way gives way to the new one.
+    heldOpen.fail(QStringLiteral("another address was opened"));
+    if (m_released)
+        throw PlayerError(QStringLiteral("the player has been released"));
+    forgetPlaybackReports();
+    m_source = source;
+    m_script = m_scriptOf ? m_scriptOf(source.address) : PlayerScript();
+    addresses << source.address;
+    if (m_script.failsAt == PlayerScript::Step::Create)
+        throw PlayerError(m_script.message);
+    failIf(PlayerScript::Step::Open);
+    if (m_script.holdOpen)
+        co_await heldOpen;
+}
+
 QCoro::Task<> FakePlayerBackend::play()
 {
     operations << QStringLiteral("play");
@@ -89,7 +109,9 @@ std::shared_ptr<telvora::PlayerBackend> FakePlayerFactory::create(const telvora:
     const PlayerScript script = scripts.value(source.address);
     if (script.failsAt == PlayerScript::Step::Create)
         throw PlayerError(script.message);
-    players.push_back(std::make_shared<FakePlayerBackend>(source, script));
+    players.push_back(std::make_shared<FakePlayerBackend>(source, script, [this](const QString &address) {
+        return scripts.value(address);
+    }));
     return players.back();
 }
 

@@ -54,13 +54,18 @@ struct PlayerScript {
 class FakePlayerBackend final : public telvora::PlayerBackend {
     Q_OBJECT
 public:
-    FakePlayerBackend(telvora::MediaSource source, PlayerScript script);
+    // A player whose loads follow the scripts of their addresses.
+    FakePlayerBackend(telvora::MediaSource source, PlayerScript script,
+                      std::function<PlayerScript(const QString &)> scriptOf = {});
 
     // Draws no picture.
     telvora::VideoOutput videoOutput() override { return {}; }
     QCoro::Task<> requestHardwareDecoding() override;
     QCoro::Task<> setLooping(bool looping) override;
     QCoro::Task<> open() override;
+    // Takes the source and its address's script, then opens as open() does;
+    // an open or load still held fails first.
+    QCoro::Task<> load(const telvora::MediaSource &source) override;
     QCoro::Task<> play() override;
     QCoro::Task<> release() override;
     bool isPaused() const override { return m_paused; }
@@ -82,7 +87,10 @@ public:
             emit volumeChanged();
     }
 
+    // The source it plays: the one it was made for, or the one loaded last.
     const telvora::MediaSource &source() const { return m_source; }
+    // Every address it was given, in order: the one it was made for, then its loads.
+    QStringList addresses;
     bool isReleased() const { return m_released; }
     // What an engine reports while it plays: a picture, a stall beginning or
     // ending, a failure (its stream broke off or ended).
@@ -95,7 +103,7 @@ public:
     }
     // What was asked of the player, in order, in libmpv's words where it has
     // them: "hwdec=auto" (hardware decoding), "loops=infinite" or "loops=1"
-    // (looping on or off), "open", "play", "release".
+    // (looping on or off), "open", "load", "play", "release".
     QStringList operations;
     HeldOperation heldOpen;
 
@@ -104,6 +112,7 @@ private:
 
     telvora::MediaSource m_source;
     PlayerScript m_script;
+    std::function<PlayerScript(const QString &)> m_scriptOf;
     bool m_released = false;
     bool m_paused = false;
     bool m_muted = false;

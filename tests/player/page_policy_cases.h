@@ -186,8 +186,9 @@ struct SwitchRow {
     QString between;
     bool closedAfter;
     QString chosen;           // the channel the page shows after the presses
-    QStringList opened;       // the addresses players were made for, in order
+    QStringList opened;       // the addresses players were made for or loaded, in order
     QStringList linesAfter;   // the page's lines from the first press on
+    int made;                 // the players made, the first one included
 
     static void addColumns()
     {
@@ -198,13 +199,14 @@ struct SwitchRow {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QStringList>("opened");
         QTest::addColumn<QStringList>("linesAfter");
+        QTest::addColumn<int>("made");
     }
 
     static SwitchRow fetch()
     {
         return {fetchColumn<QString>("moment"), fetchColumn<QList<int>>("presses"), fetchColumn<QString>("between"),
                 fetchColumn<bool>("closedAfter"), fetchColumn<QString>("chosen"), fetchColumn<QStringList>("opened"),
-                fetchColumn<QStringList>("linesAfter")};
+                fetchColumn<QStringList>("linesAfter"), fetchColumn<int>("made")};
     }
 
     // Players for the three addresses: One holds its open ("loading") or
@@ -227,12 +229,13 @@ struct SwitchRow {
     }
 };
 
-// The addresses the factory's players were made for, in order.
+// The addresses the factory's players were made for or loaded, in order
+// (a page loads only into its latest player).
 inline QStringList openedAddresses(const FakePlayerFactory &factory)
 {
     QStringList addresses;
     for (const auto &player : factory.players)
-        addresses << player->source().address;
+        addresses << player->addresses;
     return addresses;
 }
 

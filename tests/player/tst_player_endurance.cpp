@@ -14,7 +14,8 @@ using namespace telvora;
 // moment (the dropping one while it recovers, or once it plays again):
 // afterwards no player is alive, keep-awake is off,
 // the media keys' name is on no bus the pages can reach, and the threads and
-// open files are what they were after the first round.
+// open files are what they were after the first round. And changing channel
+// many times on one page of each kind.
 class PlayerEnduranceTest : public QObject {
     Q_OBJECT
 
@@ -63,6 +64,26 @@ class PlayerEnduranceTest : public QObject {
         QVERIFY2(atEnd.openFiles <= afterFirstRound.openFiles + 4, qPrintable(atEnd.describe()));
     }
 
+    // Changing channel on one page many times: the engine page keeps one
+    // libmpv player throughout, even from its error view, where it lets go of
+    // the failed one before it makes the next; the standard page's player
+    // ends just after the next one is made. Nothing is left after the close.
+    template<typename Kind>
+    void switchAndExpectNothingLeft(typename Kind::Fixture &fixture, int mostPlayers)
+    {
+        QVERIFY(fixture.show());
+        const EnduranceResult result = runSwitchCycles<Kind>(fixture, channels, switchCount);
+        QVERIFY2(result.failure.isEmpty(), qPrintable(result.failure));
+        QVERIFY(result.played > 0);
+        QVERIFY(result.failedShown > 0);
+        QVERIFY2(result.mostLivePlayers <= mostPlayers, qPrintable(QString::number(result.mostLivePlayers)));
+        QTRY_COMPARE(Kind::livePlayers(), 0);
+        QCOMPARE(KeepAwake::holders(), 0);
+        QTRY_COMPARE(fixture.screenSaver()->activeInhibitions(), 0);
+    }
+
+    static constexpr int switchCount = 24;
+
 private slots:
     void initTestCase()
     {
@@ -91,6 +112,19 @@ private slots:
     {
         StandardPlayerFixture fixture;
         zapAndExpectNothingLeft<StandardPageKind>(fixture);
+    }
+
+    void enginePageSwitching()
+    {
+        PlayerPageFixture fixture;
+        switchAndExpectNothingLeft<EnginePageKind>(fixture, 1);
+    }
+
+    void standardPageSwitching()
+    {
+        SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
+        StandardPlayerFixture fixture;
+        switchAndExpectNothingLeft<StandardPageKind>(fixture, 2);
     }
 };
 

@@ -392,30 +392,36 @@ private slots:
             };
             const QStringList startsTwo = started(QStringLiteral("Two"));
             const QStringList startsThree = started(QStringLiteral("Three"));
-            // The engine page waits once before each attempt it starts; the standard page never.
+            // The engine page waits once before each attempt it starts; the
+            // standard page never. The engine page loads the chosen channel
+            // into the player it has, without a wait, unless it switches from
+            // its error view; the standard page makes a player each time.
             const auto waits = [&](int count) { return engine ? count : 0; };
+            const auto made = [&](int kept, int fresh) { return engine ? kept : fresh; };
             const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(kind + QStringLiteral(" page: ") + QLatin1String(name))); };
 
-            *row("next while loading") << kind << "loading" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo << waits(1);
-            *row("next while playing") << kind << "playing" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo << waits(1);
-            *row("previous wraps to the last") << kind << "playing" << QList<int>{-1} << "together" << false << "Three" << QStringList{one, three} << startsThree << waits(1);
-            *row("next on the error view") << kind << "error" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo << waits(1);
-            *row("two quick presses open only the last") << kind << "playing" << QList<int>{1, 1} << "together" << false << "Three" << QStringList{one, three} << startsThree << waits(1);
-            *row("there and back") << kind << "playing" << QList<int>{1, -1} << "together" << false << "One" << QStringList{one, one} << started(QStringLiteral("One")) << waits(1);
+            *row("next while loading") << kind << "loading" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo << made(1, 2) << 0;
+            *row("next while playing") << kind << "playing" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo << made(1, 2) << 0;
+            *row("previous wraps to the last") << kind << "playing" << QList<int>{-1} << "together" << false << "Three" << QStringList{one, three} << startsThree << made(1, 2) << 0;
+            *row("next on the error view") << kind << "error" << QList<int>{1} << "together" << false << "Two" << QStringList{one, two} << startsTwo << 2 << waits(1);
+            *row("two quick presses open only the last") << kind << "playing" << QList<int>{1, 1} << "together" << false << "Three" << QStringList{one, three} << startsThree << made(1, 2) << 0;
+            *row("two quick presses on the error view") << kind << "error" << QList<int>{1, 1} << "together" << false << "Three" << QStringList{one, three} << startsThree << 2 << waits(1);
+            *row("there and back") << kind << "playing" << QList<int>{1, -1} << "together" << false << "One" << QStringList{one, one} << started(QStringLiteral("One")) << made(1, 2) << 0;
             if (engine)
-                *row("second press during the first one's wait") << kind << "playing" << QList<int>{1, 1} << "waiting" << false << "Three" << QStringList{one, three} << startsThree << waits(2);
-            *row("second press while the first one opens") << kind << "playing" << QList<int>{1, 1} << "opening" << false << "Three" << QStringList{one, two, three} << startsTwo + startsThree << waits(1);
-            *row("next, then back at once") << kind << "playing" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << QStringList() << 0;
-            *row("next while loading, then back at once") << kind << "loading" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << QStringList() << 0;
-            *row("next, then back while it opens") << kind << "playing" << QList<int>{1, 1} << "opening" << true << "Three" << QStringList{one, two} << startsTwo << 0;
+                *row("second press during the first one's wait") << kind << "error" << QList<int>{1, 1} << "waiting" << false << "Three" << QStringList{one, three} << startsThree << 2 << waits(2);
+            *row("second press while the first one opens") << kind << "playing" << QList<int>{1, 1} << "opening" << false << "Three" << QStringList{one, two, three} << startsTwo + startsThree << made(1, 3) << 0;
+            *row("next, then back at once") << kind << "playing" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << QStringList() << 1 << 0;
+            *row("next while loading, then back at once") << kind << "loading" << QList<int>{1} << "together" << true << "Two" << QStringList{one} << QStringList() << 1 << 0;
+            *row("next, then back while it opens") << kind << "playing" << QList<int>{1, 1} << "opening" << true << "Three" << QStringList{one, two} << startsTwo << made(1, 2) << 0;
         }
     }
 
-    // A switch makes the chosen channel the page's at once and opens it
-    // through the page's own attempt (the engine page's release, wait and
-    // open; the standard page's format hint, no pause); an attempt for a
-    // channel no longer chosen ends without a player, an overlay, a line or
-    // an error.
+    // A switch makes the chosen channel the page's at once and opens it: the
+    // engine page loads it into its player (or, from the error view, makes
+    // its full attempt: release, wait, open); the standard page makes a new
+    // player with the format hint, without a pause. An attempt for a channel
+    // no longer chosen ends without a player, an overlay, a line or an error;
+    // a load in flight gives way to the next one.
     void switching()
     {
         QFETCH(QString, kind);
@@ -470,11 +476,15 @@ private slots:
         for (const std::chrono::milliseconds asked : page.wait.requests)
             QCOMPARE(asked, 250ms);
         QCOMPARE(openedAddresses(*factory), row.opened);
+        QCOMPARE(int(factory->players.size()), row.made);
         QCOMPARE(console.lines(), row.linesAfter);
         QCOMPARE(errorsShown, 0);
         if (!row.closedAfter) {
             QCOMPARE(state->phase(), PlayerPhase::Ready);
-            QCOMPARE(factory->releasedCount(), int(row.opened.size()) - 1);
+            QCOMPARE(factory->releasedCount(), row.made - 1);
+            // A kept player plays what it loaded last.
+            QCOMPARE(factory->last()->source().address, row.opened.last());
+            QCOMPARE(factory->last()->operations.count(QStringLiteral("load")), int(row.opened.size()) - row.made);
             QCOMPARE(state->controls()->player(), factory->last());
             QCOMPARE(state->statusText(), QStringLiteral("Playing"));
             if (PlayerScreenState *standard = page.standard()) {
@@ -487,8 +497,99 @@ private slots:
         if (PlayerScreenState *standard = page.standard())
             QVERIFY(!standard->overlayController());
         page.end();
-        QCOMPARE(factory->releasedCount(), int(row.opened.size()));
+        QCOMPARE(factory->releasedCount(), row.made);
         QCOMPARE(KeepAwake::holders(), 0);
+    }
+
+    // A switch to a channel whose address fails tries its fallback once, on
+    // the engine page in the player it kept; when both fail the error view
+    // shows, and a switch from it starts afresh (the engine page's release
+    // and wait, a new player) and plays. A kept player that plays is followed
+    // once: its failure starts one recovery, not one per channel it played.
+    void aDeadChannelAndBack_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<std::optional<Outcome>>("fallbackOutcome"); // none: Two has no fallback
+        QTest::addColumn<QStringList>("linesAfterNext");
+        QTest::addColumn<int>("madeAfterNext");
+        const QString two = lineupAddress(QStringLiteral("Two"));
+        for (const QString kind : {QStringLiteral("engine"), QStringLiteral("standard")}) {
+            const bool engine = kind == QLatin1String("engine");
+            const auto started = [&](const QString &address) {
+                return engine ? QStringList{QStringLiteral("Initializing Desktop Player for channel: Two using URL: ") + address} : QStringList();
+            };
+            const QString failure = engine ? QStringLiteral("Desktop player error: ") : QStringLiteral("Player error: ");
+            const QString fallingBack = engine ? fallbackLine : QStringLiteral("Primary URL failed, attempting fallback...");
+            const QStringList primaryFails = started(two) + QStringList{failure + QStringLiteral("two refused")};
+            const QStringList fallbackTried = primaryFails + QStringList{fallingBack} + started(fallback);
+            const auto row = [&](const char *name) { return &QTest::newRow(qPrintable(kind + QStringLiteral(" page: ") + QLatin1String(name))); };
+            *row("no fallback") << kind << std::optional<Outcome>() << primaryFails << (engine ? 1 : 2);
+            *row("the fallback fails too") << kind << std::optional<Outcome>(Outcome::FailsAtOpen)
+                                           << fallbackTried + QStringList{failure + QStringLiteral("fallback refused")} << (engine ? 1 : 3);
+            *row("the fallback plays") << kind << std::optional<Outcome>(Outcome::Plays) << fallbackTried << (engine ? 1 : 3);
+        }
+    }
+
+    void aDeadChannelAndBack()
+    {
+        QFETCH(QString, kind);
+        QFETCH(std::optional<Outcome>, fallbackOutcome);
+        QFETCH(QStringList, linesAfterNext);
+        QFETCH(int, madeAfterNext);
+        const QString one = lineupAddress(QStringLiteral("One"));
+        const QString two = lineupAddress(QStringLiteral("Two"));
+        const QList<Channel> channels{
+            Channel(u"one", u"One", QString(), one, std::nullopt, u"News"),
+            Channel(u"two", u"Two", QString(), two, fallbackOutcome ? std::optional<QStringView>(fallback) : std::nullopt, u"News")};
+        const auto factory = std::make_shared<FakePlayerFactory>();
+        factory->scripts.insert(two, {Step::Open, QStringLiteral("two refused")});
+        if (fallbackOutcome)
+            factory->scripts.insert(fallback, scriptFor(*fallbackOutcome, QStringLiteral("fallback refused")));
+        ConsoleCapture console;
+        PolicyPage page(kind);
+        PlayerPageState *state = page.state();
+        QSignalSpy errorShown(state, &PlayerPageState::hasErrorChanged);
+        state->setLineup(toVariantList(channels));
+        page.start(channels.first(), factory);
+        page.elapseWaits();
+        QCOMPARE(state->phase(), PlayerPhase::Ready);
+        console.clear();
+
+        state->nextChannel();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(page.elapseWaits(), 0); // the engine page loads at once, its fallback too
+        QCOMPARE(console.lines(), linesAfterNext);
+        QCOMPARE(int(factory->players.size()), madeAfterNext);
+        const bool fallbackPlays = fallbackOutcome == Outcome::Plays;
+        FakePlayerBackend *playing = factory->last();
+        if (fallbackPlays) {
+            QCOMPARE(state->phase(), PlayerPhase::Ready);
+            QCOMPARE(errorShown.count(), 0);
+            QCOMPARE(playing->source().address, fallback);
+        } else {
+            QCOMPARE(state->phase(), PlayerPhase::Failed);
+            QCOMPARE(errorShown.count(), 1);
+            QCOMPARE(factory->releasedCount(), madeAfterNext - 1);
+
+            console.clear();
+            state->previousChannel();
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(page.elapseWaits(), page.standard() ? 0 : 1);
+            QCOMPARE(state->phase(), PlayerPhase::Ready);
+            QCOMPARE(int(factory->players.size()), madeAfterNext + 1);
+            QCOMPARE(factory->releasedCount(), madeAfterNext);
+            playing = factory->last();
+            QCOMPARE(playing->addresses, QStringList{one});
+        }
+        QCOMPARE(state->controls()->player(), playing);
+
+        console.clear();
+        playing->showPicture();
+        playing->failWhilePlaying(QStringLiteral("the stream ended"));
+        QVERIFY(state->isRecovering());
+        QCOMPARE(console.lines().filter(QStringLiteral("Reconnecting")).size(), 1);
+        state->dispose();
+        QCOMPARE(factory->releasedCount(), int(factory->players.size()));
     }
 
     // A page opened from no list, or with a channel its list does not hold,

@@ -65,7 +65,8 @@ QtMediaPlayerBackend *platformPlayer(const std::weak_ptr<PlayerBackend> &player)
 
 // What both player pages do alike over real players and HLS streams made by
 // ffmpeg and served on 127.0.0.1, one row per page: Page Down through the
-// list the page was opened from, the single fallback, and the error view.
+// list the page was opened from (past a load in flight and a dead channel),
+// the single fallback, and the error view.
 // Each row checks its page's own evidence too: libmpv's players and log for
 // the engine page, the platform player's sources for the standard page.
 class PlayerPagesPlayingTest : public QObject {
@@ -140,9 +141,9 @@ class PlayerPagesPlayingTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), Kind::playing, 10000);
         QTRY_VERIFY(!w.fixture.isMovingPages());
 
-        // The engine page's surface goes on drawing the channel it leaves,
-        // under the loading view, until that player's release is over:
-        // libmpv's video output is never left waiting for a frame.
+        // The engine page keeps its player: the surface goes on drawing the
+        // same core, which loads the next channel; libmpv's video output is
+        // never left waiting for a frame meanwhile.
         mpv::MpvVideoItem *surface = nullptr;
         const mpv::MpvCore *leavingCore = nullptr;
         std::unique_ptr<LibmpvLogWatch> leaving;
@@ -159,9 +160,7 @@ class PlayerPagesPlayingTest : public QObject {
         if constexpr (isEngine<Kind>) {
             QCOMPARE(state->view(), State::View::Loading);
             QVERIFY(surface->isVisible());
-            // The surface draws the leaving core until its release is over,
-            // which under a loaded machine may already be the case here.
-            QVERIFY(!surface->renderCore() || surface->renderCore().get() == leavingCore);
+            QCOMPARE(surface->renderCore().get(), leavingCore);
         }
         QTRY_COMPARE_WITH_TIMEOUT(state->view(), Kind::playing, 10000);
         expectPicture(w, page);
@@ -169,6 +168,8 @@ class PlayerPagesPlayingTest : public QObject {
             const QStringList waited = leaving->linesContaining(QStringLiteral("not being called or stuck"));
             QVERIFY2(waited.isEmpty(), qPrintable(waited.join(u'\n')));
             leaving.reset();
+            QCOMPARE(surface->renderCore().get(), leavingCore);
+            QCOMPARE(mpv::MpvPlayer::livePlayers(), 1);
         } else {
             QCOMPARE(w.players->sources.size(), 2);
         }
@@ -190,6 +191,63 @@ class PlayerPagesPlayingTest : public QObject {
         QCOMPARE(requests(QStringLiteral("three")), 0);
         QTRY_COMPARE(Kind::livePlayers(), 1);
         QCOMPARE(w.fixture.depth(), 2);
+        w.fixture.closeAndExpectNothingLeft(page);
+    }
+
+    // A switch while the channel before still loads, then to a dead channel
+    // and from its error view on to a live one, which plays: the abandoned
+    // load ends without a word or an error view, and the engine page never
+    // holds more than one libmpv player.
+    template<typename Kind>
+    void switchPastALoadAndADeadChannel()
+    {
+        using State = typename Kind::State;
+        Window<Kind> w;
+        QVERIFY(w.fixture.show());
+        ConsoleCapture console;
+        const QString slow = server.url(QStringLiteral("/slow.m3u8")).toString();
+        const QList<Channel> channels{newsChannel(QStringLiteral("One"), server.url(QStringLiteral("/one/index.m3u8")).toString()),
+                                      newsChannel(QStringLiteral("Slow"), slow), newsChannel(QStringLiteral("Dead"), refused()),
+                                      newsChannel(QStringLiteral("Two"), server.url(QStringLiteral("/two/index.m3u8")).toString())};
+        QPointer<QQuickItem> page = w.fixture.openPlayer(channels.first(), channels);
+        QVERIFY(page && page->objectName() == QLatin1String(Kind::objectName));
+        State *state = PlayerPageFixtureOf<Kind>::stateOf(page);
+        QTRY_COMPARE_WITH_TIMEOUT(state->view(), Kind::playing, 10000);
+        QSignalSpy errors(state, &PlayerPageState::hasErrorChanged);
+        int mostPlayers = 0;
+        const auto countPlayers = [&] {
+            mostPlayers = std::max(mostPlayers, Kind::livePlayers());
+            return true;
+        };
+
+        QTest::keyClick(w.fixture.window(), Qt::Key_PageDown);
+        QTRY_VERIFY_WITH_TIMEOUT(countPlayers() && server.requestCount(QStringLiteral("/slow.m3u8")) > 0, 10000);
+        QCOMPARE(state->view(), State::View::Loading);
+        QTest::keyClick(w.fixture.window(), Qt::Key_PageDown);
+        QCOMPARE(state->channel().name(), QStringLiteral("Dead"));
+        QTRY_VERIFY_WITH_TIMEOUT(countPlayers() && state->view() == Kind::failed, 15000);
+        QCOMPARE(errors.count(), 1);
+
+        QTest::keyClick(w.fixture.window(), Qt::Key_PageDown);
+        QCOMPARE(state->channel().name(), QStringLiteral("Two"));
+        QTRY_VERIFY_WITH_TIMEOUT(countPlayers() && state->view() == Kind::playing, 10000);
+        expectPicture(w, page);
+        QCOMPARE(errors.count(), 2); // shown, then cleared by the switch
+        QTest::qWait(500); // time for a late report of the abandoned load
+        QCOMPARE(state->view(), Kind::playing);
+        const QStringList lines = pageLines<Kind>(console);
+        if constexpr (isEngine<Kind>) {
+            QCOMPARE(mostPlayers, 1);
+            QCOMPARE(lines.size(), 5);
+            QCOMPARE(lines.at(1), engine::startLine(QStringLiteral("Slow"), slow));
+            QCOMPARE(lines.at(2), engine::startLine(QStringLiteral("Dead"), refused()));
+            QVERIFY2(lines.at(3).startsWith(engine::errorPrefix), qPrintable(lines.at(3)));
+            QCOMPARE(lines.at(4), engine::startLine(QStringLiteral("Two"), server.url(QStringLiteral("/two/index.m3u8")).toString()));
+        } else {
+            QCOMPARE(lines.size(), 1); // the dead channel's failure alone
+            QVERIFY(lines.first().startsWith(standard::errorPrefix));
+            QCOMPARE(w.players->sources.size(), 4);
+        }
         w.fixture.closeAndExpectNothingLeft(page);
     }
 
@@ -272,6 +330,8 @@ private slots:
         for (const QString name : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")})
             server.serveDirectory(QLatin1Char('/') + name, HlsFixture::directory());
         selfSigned.serveDirectory(QStringLiteral("/live"), HlsFixture::directory());
+        // A playlist that takes longer to come than any test waits.
+        server.setResponse(QStringLiteral("/slow.m3u8"), HttpTestServer::Response::of(200, "application/vnd.apple.mpegurl", "", 600000));
         dead.stop();
     }
 
@@ -284,6 +344,18 @@ private slots:
         else {
             SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
             pageDown<StandardPageKind>();
+        }
+    }
+
+    void switchesPastALoadAndADeadChannel_data() { addPageRows(); }
+    void switchesPastALoadAndADeadChannel()
+    {
+        QFETCH(QString, kind);
+        if (kind == QLatin1String("engine"))
+            switchPastALoadAndADeadChannel<EnginePageKind>();
+        else {
+            SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
+            switchPastALoadAndADeadChannel<StandardPageKind>();
         }
     }
 

@@ -15,8 +15,8 @@ namespace telvora {
 
 // The engine player page's state: its attempts let go of the previous
 // player, wait a moment, then open the channel's stream on a fresh player
-// with hardware decoding asked for, and play it; and the flags the page shows
-// from. The page gives it its channel when it is made. Its players come from a
+// with hardware decoding asked for, and play it; a switch of channel loads the
+// next one into the player instead; and the flags the page shows from. The page gives it its channel when it is made. Its players come from a
 // factory (libmpv's unless another is given), and the wait before each attempt
 // from a wait function (the page's services', or the event loop's timer), so
 // that both can be driven without video or real time.
@@ -58,6 +58,9 @@ private:
     // Prints the attempt's start.
     MediaSource sourceFor(const QString &address) override;
     QList<PlayerStep> playerSteps() const override;
+    // libmpv loads the next channel into the running player: a new core,
+    // render context and video output would cost more than the load itself.
+    bool keepsPlayerOnSwitch() const override { return true; }
     void attemptSucceeded(const std::shared_ptr<PlayerBackend> &player) override;
     bool isReady() const override { return m_isInitialized; }
     void leaveReady() override;

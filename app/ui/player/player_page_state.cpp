@@ -113,6 +113,9 @@ void PlayerPageState::switchChannel(int direction)
         return;
     setChannel(m_lineup.step(direction));
     m_mediaSession.start(m_channel);
+    // After a failure the next channel starts afresh, as Retry does.
+    const bool keep = !m_hasError && !m_recovering;
+    m_switchKeepsPlayer = m_switchQueued ? m_switchKeepsPlayer && keep : keep;
     // The attempt under way no longer counts from here.
     ++m_attempt;
     setHasError(false);
@@ -124,8 +127,11 @@ void PlayerPageState::switchChannel(int direction)
         return;
     QMetaObject::invokeMethod(this, [this] {
         m_switchQueued = false;
-        if (m_mounted && !handOver(m_channel, m_lineup.toVariantList()))
-            startAttempt();
+        if (!m_mounted || handOver(m_channel, m_lineup.toVariantList()))
+            return;
+        // A protected channel fails before any load: the player must not
+        // play the channel left behind the error view.
+        startAttempt(m_switchKeepsPlayer && m_player && keepsPlayerOnSwitch() && !m_channel.streamOptions().isProtected());
     }, Qt::QueuedConnection);
 }
 
@@ -218,44 +224,56 @@ void PlayerPageState::releaseWithoutWaiting(std::shared_ptr<PlayerBackend> playe
     }(std::move(player)));
 }
 
-void PlayerPageState::startAttempt()
+void PlayerPageState::startAttempt(bool keptPlayer)
 {
     ++m_attempt;
-    startWithoutWaiting(attempt(false));
+    startWithoutWaiting(attempt(false, keptPlayer));
 }
 
-QCoro::Task<> PlayerPageState::attempt(bool useFallback)
+QCoro::Task<> PlayerPageState::attempt(bool useFallback, bool keptPlayer)
 {
     // What the attempt needs after a wait is copied first, as the state may be gone.
     const Ticket ticket{this, m_attempt};
     const Channel channel = m_channel;
     const std::shared_ptr<PlayerBackendFactory> factory = m_playerFactory;
     const ConsoleTexts texts = m_texts;
-    const QList<PlayerStep> steps = playerSteps();
+    // The kept player has had the page's own steps; only playing is left.
+    const QList<PlayerStep> steps = keptPlayer ? QList<PlayerStep>{&PlayerBackend::play} : playerSteps();
 
     QString error;
     try {
-        std::shared_ptr<PlayerBackend> previous = std::exchange(m_player, nullptr);
-        if (previous)
-            emit playerChanged();
-        co_await prepareAttempt(std::move(previous));
-        if (!ticket.isCurrent())
-            co_return;
+        if (!keptPlayer) {
+            std::shared_ptr<PlayerBackend> previous = std::exchange(m_player, nullptr);
+            if (previous)
+                emit playerChanged();
+            co_await prepareAttempt(std::move(previous));
+            if (!ticket.isCurrent())
+                co_return;
+        }
 
         const StreamOptions &options = channel.streamOptions();
         if (options.isProtected())
             throw PlayerError(protectedStreamMessage(options));
         MediaSource source = sourceFor(addressOf(channel, useFallback));
         source.headers = options.headers();
-        const std::shared_ptr<PlayerBackend> player = factory->create(source);
-        m_controls.applySoundChoice(*player);
-        setPlayer(player);
+        std::shared_ptr<PlayerBackend> player = m_player;
+        if (keptPlayer) {
+            co_await player->load(source);
+            // The page still holds the player: whoever ended the attempt decides about it.
+            if (!ticket.isCurrent())
+                co_return;
+        } else {
+            player = factory->create(source);
+            m_controls.applySoundChoice(*player);
+            setPlayer(player);
+        }
         for (const PlayerStep step : steps) {
             co_await (player.get()->*step)();
             if (!ticket.isCurrent()) {
-                // Whoever ended the attempt has let go of the player already;
-                // releasing it again is harmless.
-                releaseWithoutWaiting(player);
+                // Whoever ended the attempt has let go of the player already
+                // (releasing it again is harmless), unless a switch keeps it.
+                if (!ticket.page || ticket.page->m_player != player)
+                    releaseWithoutWaiting(player);
                 co_return;
             }
         }
@@ -280,7 +298,7 @@ QCoro::Task<> PlayerPageState::attempt(bool useFallback)
         co_return;
     if (!useFallback && channel.fallbackUrl()) {
         print(texts.fallingBack);
-        co_await attempt(true);
+        co_await attempt(true, keptPlayer);
         co_return;
     }
     if (m_recovering) {
@@ -294,7 +312,10 @@ QCoro::Task<> PlayerPageState::attempt(bool useFallback)
 void PlayerPageState::watchPlayer(const std::shared_ptr<PlayerBackend> &player)
 {
     // Only the page's current player counts: one let go of may still report.
+    // A player kept across a switch is followed once.
     PlayerBackend *watched = player.get();
+    if (std::exchange(m_watchedPlayer, watched) == watched)
+        return;
     connect(watched, &PlayerBackend::playbackFailed, this, [this, watched](const QString &message) {
         if (m_player.get() == watched)
             pictureStopped(message, true);

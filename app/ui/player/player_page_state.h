@@ -45,7 +45,11 @@ namespace telvora {
 // the attempt under way, which then changes nothing, prints nothing and lets
 // go of its player; the new channel's attempt starts once the event loop has
 // handled the input queued before it, so presses that arrive together open
-// only the last channel chosen.
+// only the last channel chosen. A page whose players can load another source
+// keeps its player for that attempt: the chosen channel's address (then its
+// fallback, once) is loaded into it, without the page's own preparation. A
+// switch from the error view or a recovery, or to a protected channel, makes
+// the full attempt instead.
 //
 // Once playing, the page watches its player. When the picture stops (the
 // player failed, its stream ended, or it stalled and did not come back within
@@ -194,6 +198,9 @@ protected:
     // What the player for the address is made for; throws PlayerError to fail the attempt.
     virtual MediaSource sourceFor(const QString &address) = 0;
     virtual QList<PlayerStep> playerSteps() const = 0;
+    // Whether a switch loads the chosen channel into the player the page
+    // has (PlayerBackend::load) rather than making a new one.
+    virtual bool keepsPlayerOnSwitch() const { return false; }
     // The steps have all completed: the page makes itself ready.
     virtual void attemptSucceeded(const std::shared_ptr<PlayerBackend> &player) = 0;
     // Without an error: whether the attempt is ready, its player playing.
@@ -227,10 +234,11 @@ private:
         bool isSuperseded() const { return page && page->m_attempt != attempt; }
     };
 
-    void startAttempt();
+    void startAttempt(bool keptPlayer = false);
     void switchChannel(int direction);
-    // One attempt; never fails. With useFallback it plays the fallback address.
-    QCoro::Task<> attempt(bool useFallback);
+    // One attempt; never fails. With useFallback it plays the fallback address;
+    // with keptPlayer it loads it into the page's player.
+    QCoro::Task<> attempt(bool useFallback, bool keptPlayer = false);
     void setPlayer(std::shared_ptr<PlayerBackend> player);
     void setHasError(bool hasError);
 
@@ -255,6 +263,7 @@ private:
     std::shared_ptr<PlayerBackendFactory> m_playerFactory;
     ConsoleTexts m_texts;
     std::shared_ptr<PlayerBackend> m_player;
+    QPointer<PlayerBackend> m_watchedPlayer; // the player watchPlayer follows last
     Wait m_wait;
     Clock m_clock;
     ReconnectSchedule m_reconnects;
@@ -270,6 +279,7 @@ private:
     bool m_mounted = false;
     bool m_started = false;
     bool m_switchQueued = false;
+    bool m_switchKeepsPlayer = false; // the presses queued came while the page played or loaded
 };
 
 } // namespace telvora
