@@ -152,7 +152,6 @@ private:
         }
         if (newFrame && m_hasVideo)
             m_showsPicture = true;
-        }
     }
 
     void clear()
