@@ -4,6 +4,7 @@
 #include "engine/libmpv.h"
 #include "engine/stream_address.h"
 
+#include <QByteArray>
 #include <QThreadPool>
 #include <atomic>
 
@@ -142,6 +143,29 @@ MpvCore::~MpvCore()
         if (QCoreApplication *app = QCoreApplication::instance())
             QMetaObject::invokeMethod(app, [terminated]() mutable { terminated.resolve(); }, Qt::QueuedConnection);
     });
+}
+
+// libmpv 0.37 made its high-quality scalers the default: lanczos up and
+// hermite down, with sigmoid upscaling and linear-light downscaling, whose
+// weights come from lookup textures. Under Mesa's llvmpipe (Mesa 25 with
+// libmpv 0.40, Debian 13) those passes leave the whole picture black on most
+// runs, and on every run with llvmpipe on one thread; and on a CPU they cost
+// far more than they give. libmpv's own "fast" profile restores the scaling
+// that 0.35 and earlier used by default (and leaves out dithering). Those versions have no such profile,
+// and their defaults are that scaling already, so there a refusal is ignored.
+// Synchronous: the settings must be in place when the render context reads
+// them, and with no render context yet libmpv's threads wait for nothing on
+// the render thread.
+void MpvCore::useCheapScaling()
+{
+    const char *command[] = {"apply-profile", "fast", nullptr};
+    api().command(m_handle, command);
+}
+
+bool MpvCore::isSoftwareRenderer(const QByteArray &rendererName)
+{
+    const QByteArray name = rendererName.toLower();
+    return name.contains("llvmpipe") || name.contains("softpipe") || name.contains("software rasterizer");
 }
 
 void MpvCore::setRenderContextListener(std::function<void(RenderContext)> listener)

@@ -6,6 +6,7 @@
 
 #include "engine/pending_result.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -41,6 +42,16 @@ public:
 
     // Settled on the UI thread once the handle has been destroyed.
     PendingResult terminated() const { return m_terminated; }
+
+    // For a picture drawn by a software OpenGL renderer (Mesa's llvmpipe, on
+    // a machine without a graphics driver): libmpv's cheap scaling, applied
+    // before the render context is made. Call from the render thread only
+    // while this handle has no render context.
+    void useCheapScaling();
+
+    // Whether an OpenGL renderer's name (GL_RENDERER) is that of a software
+    // rasterizer.
+    static bool isSoftwareRenderer(const QByteArray &rendererName);
 
     enum class RenderContext { None, Ready, Failed };
 

@@ -172,7 +172,13 @@ private:
             {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &gl},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        if (!QOpenGLContext::currentContext() || api().render_context_create(&m_context, m_core->handle(), params) < 0) {
+        QOpenGLContext *current = QOpenGLContext::currentContext();
+        if (current) {
+            const auto *renderer = reinterpret_cast<const char *>(current->functions()->glGetString(GL_RENDERER));
+            if (renderer && MpvCore::isSoftwareRenderer(QByteArray(renderer)))
+                m_core->useCheapScaling();
+        }
+        if (!current || api().render_context_create(&m_context, m_core->handle(), params) < 0) {
             m_context = nullptr;
             m_contextFailed = true;
             m_core->reportRenderContext(MpvCore::RenderContext::Failed);

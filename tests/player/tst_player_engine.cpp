@@ -113,6 +113,29 @@ private slots:
         QVERIFY(checked >= 4);
     }
 
+    // Which OpenGL renderers get libmpv's cheap scaling: Mesa's software
+    // rasterizers, by the names their drivers give, and no graphics card.
+    void recognisesSoftwareRenderers_data()
+    {
+        QTest::addColumn<QByteArray>("renderer");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("llvmpipe") << QByteArray("llvmpipe (LLVM 19.1.7, 256 bits)") << true;
+        QTest::newRow("softpipe") << QByteArray("softpipe") << true;
+        QTest::newRow("classic swrast") << QByteArray("Software Rasterizer") << true;
+        QTest::newRow("Intel") << QByteArray("Mesa Intel(R) UHD Graphics 620 (KBL GT2)") << false;
+        QTest::newRow("AMD") << QByteArray("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 19.1.7, DRM 3.61)") << false;
+        QTest::newRow("NVIDIA") << QByteArray("NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2") << false;
+        QTest::newRow("virtual machine") << QByteArray("virgl (Mesa Intel(R) Xe Graphics)") << false;
+        QTest::newRow("unknown") << QByteArray() << false;
+    }
+
+    void recognisesSoftwareRenderers()
+    {
+        QFETCH(QByteArray, renderer);
+        QFETCH(bool, software);
+        QCOMPARE(MpvCore::isSoftwareRenderer(renderer), software);
+    }
+
     void playsAStreamIntoTheItem()
     {
         auto player = MpvPlayer::create(quiet);

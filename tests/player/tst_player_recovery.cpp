@@ -27,6 +27,7 @@ class PlayerRecoveryTest : public QObject {
             QVERIFY(engine->show());
             journey(RecoveryJourney<EnginePageKind>(*engine));
         } else {
+            SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
             standard = std::make_unique<StandardPlayerFixture>();
             QVERIFY(standard->show());
             journey(RecoveryJourney<StandardPageKind>(*standard));
