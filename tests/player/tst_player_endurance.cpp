@@ -33,7 +33,11 @@ class PlayerEnduranceTest : public QObject {
         ProcessFigures afterFirstRound;
         bool settledAfterFirstRound = false;
         const EnduranceResult result = runEnduranceCycles<Kind>(fixture, channels, cycles, [&](int cycle) {
-            if (cycle == 3) {
+            // The first round: one page of each of the five channels, the
+            // dropping one included (its recovery's attempts overlap the
+            // release of players, which leaves GStreamer's thread pool a few
+            // idle threads more for later rounds to reuse).
+            if (cycle == 4) {
                 settledAfterFirstRound = QTest::qWaitFor([] { return Kind::livePlayers() == 0; }, 10000);
                 afterFirstRound = ProcessFigures::now();
             }
