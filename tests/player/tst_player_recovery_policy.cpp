@@ -89,11 +89,11 @@ private slots:
             delays.push_back(*delay);
             now += *delay;
         }
-        // 1, 2 and 4 seconds, then every 4 seconds, all within the minute.
-        std::vector<std::chrono::milliseconds> expected{1s, 2s, 4s};
-        expected.resize(16, 4s);
+        // 1 second, then every 2 seconds, all within the minute.
+        std::vector<std::chrono::milliseconds> expected{1s};
+        expected.resize(30, 2s);
         QCOMPARE(delays, expected);
-        QCOMPARE(schedule.attempts(), 16);
+        QCOMPARE(schedule.attempts(), 30);
         // A new stop starts from the first delay again.
         schedule.start(now);
         QCOMPARE(schedule.next(now), std::optional(1000ms));
@@ -213,11 +213,11 @@ private slots:
         QCOMPARE(static_cast<FakePlayerBackend *>(state->player().get())->isReleased(), !back);
         QCOMPARE(unreleased(*factory), back ? 1 : 0);
 
-        // The waits: 1, 2, 4, then 4 seconds between attempts; for a stall
-        // the patience, then no more before the first attempt.
+        // The waits: 1, then 2 seconds between attempts; for a stall the
+        // patience, then no more before the first attempt.
         std::vector<std::chrono::milliseconds> waits = recoveryWaits(wait);
-        std::vector<std::chrono::milliseconds> schedule{1s, 2s, 4s};
-        schedule.resize(20, 4s);
+        std::vector<std::chrono::milliseconds> schedule{1s};
+        schedule.resize(40, 2s);
         if (stalls) {
             QCOMPARE(waits.front(), PlayerPageState::stallPatience);
             waits.front() = 1s;
@@ -228,8 +228,8 @@ private slots:
         QCOMPARE(int(waits.size()), scheduled);
         if (attempts > 0)
             QCOMPARE(scheduled, attempts);
-        else
-            QVERIFY2(scheduled >= 14, qPrintable(QString::number(scheduled)));
+        else // each attempt's own time (release, primary, fallback) also counts against the minute
+            QVERIFY2(scheduled >= 25, qPrintable(QString::number(scheduled)));
         QVERIFY(std::equal(waits.begin(), waits.end(), schedule.begin()));
 
         // One line for the stop, one for each attempt and one for its outcome.

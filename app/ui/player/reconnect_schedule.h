@@ -6,15 +6,15 @@
 namespace telvora {
 
 // When a player page whose picture stopped tries its stream again: after
-// 1, 2 and 4 seconds, then every 4 seconds, until a minute has passed since
-// the picture stopped. Attempts at an origin that refuses cost nothing, and
-// one that comes back is found within a few seconds.
+// 1 second, then every 2 seconds, until a minute has passed since the picture
+// stopped. Attempts at an origin that refuses cost nothing, and one that
+// comes back is tried within 2 seconds of its return.
 class ReconnectSchedule {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     static constexpr std::chrono::milliseconds firstDelay{1000};
-    static constexpr std::chrono::milliseconds longestDelay{4000};
+    static constexpr std::chrono::milliseconds longestDelay{2000};
     // No attempt starts later than this after the picture stopped.
     static constexpr std::chrono::milliseconds bound{60000};
 
