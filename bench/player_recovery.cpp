@@ -3,8 +3,10 @@
 //   player_recovery [QTest options: engine, standard, a row such as "engine:5 s cut, run 1"]
 // For each page and each cut (5, 15 and 30 seconds, three times each), plays
 // a channel of the tests' live origin, cuts the origin, and measures the time
-// from the cut to the page's indicator and from the origin's return to the
-// picture moving again (two window grabs 400 ms apart that differ); then
+// from the cut to the page's indicator, from the picture's last change (grabs
+// every 100 ms; the players show what they had buffered first) to the
+// indicator, and from the origin's return to the picture moving again (two
+// window grabs 400 ms apart that differ); then
 // prints the minimum, median and maximum of each as a table. The window is
 // 640x480 and audio goes nowhere.
 
@@ -22,6 +24,7 @@ struct Sample {
     QString page;
     int cutSeconds;
     qint64 noticedMs;
+    qint64 stoppedToIndicatorMs;
     qint64 movingMs;
 };
 
@@ -50,7 +53,7 @@ class PlayerRecoveryBench : public QObject {
         typename RecoveryJourney<Kind>::Figures figures;
         RecoveryJourney<Kind>(fixture).shortCutRecovers(origin, std::chrono::seconds(cutSeconds), &figures);
         if (!QTest::currentTestFailed())
-            samples.push_back({page, cutSeconds, figures.noticedMs, figures.movingMs});
+            samples.push_back({page, cutSeconds, figures.noticedMs, figures.stoppedToIndicatorMs, figures.movingMs});
     }
 
     static void cuts()
@@ -73,20 +76,21 @@ private slots:
     // The figures as a table for docs/reliability.md.
     void cleanupTestCase()
     {
-        std::printf("| page | cut | cut to indicator, ms (min / median / max) | origin back to moving picture, ms (min / median / max) |\n"
-                    "|---|---|---|---|\n");
+        std::printf("| page | cut | cut to indicator, ms (min / median / max) | picture's last change to indicator, ms | origin back to moving picture, ms |\n"
+                    "|---|---|---|---|---|\n");
         for (const QString page : {QStringLiteral("engine"), QStringLiteral("standard")}) {
             for (const int cut : {5, 15, 30}) {
-                std::vector<qint64> noticed, moving;
+                std::vector<qint64> noticed, stopped, moving;
                 for (const Sample &sample : samples) {
                     if (sample.page == page && sample.cutSeconds == cut) {
                         noticed.push_back(sample.noticedMs);
+                        stopped.push_back(sample.stoppedToIndicatorMs);
                         moving.push_back(sample.movingMs);
                     }
                 }
                 if (!noticed.empty())
-                    std::printf("| %s | %d s | %s | %s |\n", qPrintable(page), cut, qPrintable(spread(noticed)),
-                                qPrintable(spread(moving)));
+                    std::printf("| %s | %d s | %s | %s | %s |\n", qPrintable(page), cut, qPrintable(spread(noticed)),
+                                qPrintable(spread(stopped)), qPrintable(spread(moving)));
             }
         }
         std::fflush(stdout);

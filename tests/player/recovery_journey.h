@@ -106,10 +106,12 @@ public:
         }, withinMs);
     }
 
-    // What a cut took: from the cut to the indicator, and from the origin's
-    // return to moving pictures.
+    // What a cut took: from the cut to the indicator, from the picture's
+    // last change to the indicator, and from the origin's return to moving
+    // pictures.
     struct Figures {
         qint64 noticedMs = -1;
+        qint64 stoppedToIndicatorMs = -1;
         qint64 movingMs = -1;
     };
 
@@ -138,6 +140,21 @@ public:
         QElapsedTimer sinceCut;
         sinceCut.start();
         const UiThreadWatch uiThread;
+        // For the figures: when the picture last changed before the indicator
+        // (the outage starts with pictures still buffered), from grabs of the
+        // picture's middle band, clear of the controls, every 100 ms.
+        qint64 lastChangeMs = 0;
+        QImage lastGrab;
+        QTimer watchPicture;
+        QObject::connect(&watchPicture, &QTimer::timeout, [&] {
+            const QRect area = pictureOf(page, Kind());
+            const QImage grab = m_fixture.window()->grabWindow();
+            if (!lastGrab.isNull() && changedShare(lastGrab, grab, area.adjusted(4, area.height() / 4, -4, -area.height() / 4)) > 0.01)
+                lastChangeMs = sinceCut.elapsed();
+            lastGrab = grab;
+        });
+        if (figures)
+            watchPicture.start(100);
         switch (outage) {
         case Outage::Cut: origin.cut(); break;
         case Outage::Silence: origin.silence(); break;
@@ -146,6 +163,7 @@ public:
         // Noticed: the indicator over the picture, the status said.
         QTRY_VERIFY_WITH_TIMEOUT(state->isRecovering(), 20000);
         const qint64 noticedAfter = sinceCut.elapsed();
+        watchPicture.stop();
         QVERIFY(loading->isVisible());
         QCOMPARE(state->statusText().endsWith(QStringLiteral("Reconnecting")), true);
         QVERIFY(!state->hasError());
@@ -170,7 +188,7 @@ public:
         qInfo("%s: outage noticed after %lld ms; moving again %lld ms after the origin came back", Kind::objectName,
               noticedAfter, movingAfter);
         if (figures)
-            *figures = {noticedAfter, movingAfter};
+            *figures = {noticedAfter, noticedAfter - lastChangeMs, movingAfter};
         m_fixture.closeAndExpectNothingLeft(page);
     }
 
