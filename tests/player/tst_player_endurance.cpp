@@ -110,6 +110,7 @@ private slots:
 
     void standardPage()
     {
+        SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
         StandardPlayerFixture fixture;
         zapAndExpectNothingLeft<StandardPageKind>(fixture);
     }
