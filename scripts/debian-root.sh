@@ -46,9 +46,12 @@ make_debian_root() {
 }
 
 # mount_debian_root DIR: the kernel's file systems and the devices (with
-# terminals and shared memory), as programs in the root expect them.
+# terminals and shared memory), as programs in the root expect them. DIR is
+# first made a mount point of its own, so that the root's / is one, as
+# unshare -m (a private mount namespace) needs.
 mount_debian_root() {
     local fs
+    mountpoint -q "$1" || { mount --bind "$1" "$1" && mount --make-private "$1"; }
     for fs in proc sys dev dev/pts dev/shm; do
         mkdir -p "$1/$fs"
         mountpoint -q "$1/$fs" || mount --bind "/$fs" "$1/$fs"

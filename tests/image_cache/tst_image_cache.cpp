@@ -26,6 +26,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -193,7 +194,7 @@ class ImageCacheTest : public QObject {
         LogoCacheConfig config;
         config.directory = logoFolder();
         config.databasePath = logoFolder() + QStringLiteral("/index.sqlite");
-        config.clock = [this] { return QDateTime::fromMSecsSinceEpoch(m_nowMs, Qt::UTC); };
+        config.clock = [this] { return QDateTime::fromMSecsSinceEpoch(m_nowMs, QTimeZone::utc()); };
         return config;
     }
 
@@ -210,7 +211,7 @@ private slots:
         m_temp = std::make_unique<QTemporaryDir>();
         QVERIFY(m_temp->isValid());
         m_server = std::make_unique<HttpTestServer>();
-        m_nowMs = QDateTime(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+        m_nowMs = QDateTime(QDate(2024, 3, 1), QTime(12, 0), QTimeZone::utc()).toMSecsSinceEpoch();
     }
 
     void cleanup()
@@ -372,7 +373,7 @@ private slots:
         QFETCH(QByteArray, expires);
         QFETCH(QByteArray, date);
         QFETCH(qint64, seconds);
-        const QDateTime now(QDate(2024, 3, 1), QTime(12, 0), Qt::UTC);
+        const QDateTime now(QDate(2024, 3, 1), QTime(12, 0), QTimeZone::utc());
         QCOMPARE(freshnessLifetime({cacheControl, expires, date}, now, std::chrono::hours(24 * 7)).count(), seconds);
     }
 

@@ -25,7 +25,8 @@ if grep -q -a -F "$(cd "$build" && pwd)" "$prefix/lib/telvora/bin/telvora" "$pre
 fi
 desktop-file-validate "$prefix/share/applications/tv.telvora.Telvora.desktop"
 grep -q '^Categories=AudioVideo;Video;TV;$' "$prefix/share/applications/tv.telvora.Telvora.desktop" || fail "desktop categories"
-appstreamcli validate --no-net "$prefix/share/metainfo/tv.telvora.Telvora.metainfo.xml" > /dev/null
+validation="$(appstreamcli validate --no-net "$prefix/share/metainfo/tv.telvora.Telvora.metainfo.xml" 2>&1)" ||
+    { echo "$validation"; fail "AppStream metadata"; }
 "$(dirname "$0")/runpath_check.sh" "$prefix/lib/telvora" > /dev/null
 
 # The installed program starts in its window and ends with status 0 when closed.

@@ -67,7 +67,7 @@ bool standardPagePlays();
 // Skips the test (or row) where the standard page cannot play.
 #define SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS()                                                \
     do {                                                                                     \
-        if (!standardPagePlays())                                                            \
+        if (!::standardPagePlays())                                                          \
             QSKIP("Qt Multimedia has no GStreamer backend here: the standard page cannot play"); \
     } while (false)
 

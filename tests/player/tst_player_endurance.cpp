@@ -114,6 +114,7 @@ private slots:
 
     void standardPage()
     {
+        SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
         StandardPlayerFixture fixture;
         zapAndExpectNothingLeft<StandardPageKind>(fixture);
     }

@@ -237,9 +237,17 @@ private slots:
     void enginePagePlays() { expectPlays<EnginePageKind>(); }
 
     void standardPageRefuses_data() { hostileBodies(); }
-    void standardPageRefuses() { expectRefused<StandardPageKind>(); }
+    void standardPageRefuses()
+    {
+        SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
+        expectRefused<StandardPageKind>();
+    }
     void standardPagePlays_data() { streamsThatPlay(); }
-    void standardPagePlays() { expectPlays<StandardPageKind>(); }
+    void standardPagePlays()
+    {
+        SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
+        expectPlays<StandardPageKind>();
+    }
 
     // A multicast channel (the engine page's alone) receives whatever anyone
     // on the network sends to its group: the stream plays, and a body that

@@ -193,6 +193,7 @@ private slots:
     // and Back from it goes where Back from the standard page went.
     void switchFromTheStandardPageHandsOver()
     {
+        SKIP_UNLESS_THE_STANDARD_PAGE_PLAYS();
         server.serveDirectory(QStringLiteral("/open"), HlsFixture::directory());
         const Channel plain = newsChannel(QStringLiteral("Plain"), server.url(QStringLiteral("/open/index.m3u8")).toString());
         StreamOptions options;
