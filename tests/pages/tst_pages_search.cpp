@@ -361,16 +361,21 @@ private slots:
         const QPoint press = at(100, 70), near = at(130, 70), far = at(row.width() - 60, 70);
         const QList<QPoint> untouched{at(0, 0), at(row.width() - 1, 0), at(0, row.height() - 1),
                                       at(row.width() - 1, row.height() - 1), at(row.width() / 2, row.height() + 4)};
-        const QImage before = window->grabWindow();
         const auto steady = [&] {
             const QImage first = window->grabWindow();
             QCoreApplication::processEvents();
             return first == window->grabWindow() ? first : QImage();
         };
+        const QImage before = window->grabWindow();
+        const QPoint away(2, window->height() - 2);
+        // Where the ink may show: the row and the gap below it. The query
+        // field is left out: its caret blinks, and Qt 6.8's Material field
+        // draws its placeholder a little differently once the pointer left it.
+        const QRect inkArea = row.adjusted(0, 0, 0, 8);
         QTest::mouseMove(window, press);
         QImage hovered;
         QTRY_VERIFY_WITH_TIMEOUT((hovered = steady(), !hovered.isNull() && ink::grey(hovered, far) > ink::grey(before, far) + 8), 5000);
-        QVERIFY(ink::rippleSpreadsFrom(window, press, near, far, QPoint(2, window->height() - 2)));
+        QVERIFY(ink::rippleSpreadsFrom(window, press, near, far, away));
         QTRY_VERIFY_WITH_TIMEOUT(steady() == hovered, 5000);
 
         QTest::mousePress(window, Qt::LeftButton, {}, press);
@@ -379,9 +384,9 @@ private slots:
         for (const QPoint &point : untouched)
             QVERIFY2(held.pixel(point) == before.pixel(point), qPrintable(QStringLiteral("at %1,%2 of the row").arg(point.x() - row.x()).arg(point.y() - row.y())));
         // Released outside the row: nothing opens, the ink goes.
-        QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(2, window->height() - 2));
-        QTest::mouseMove(window, QPoint(2, window->height() - 2));
-        QTRY_VERIFY_WITH_TIMEOUT(steady() == before, 5000);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, away);
+        QTest::mouseMove(window, away);
+        QTRY_VERIFY_WITH_TIMEOUT(window->grabWindow().copy(inkArea) == before.copy(inkArea), 5000);
         QCOMPARE(fixture->currentPage(), page);
     }
 
