@@ -184,6 +184,9 @@ class AccessibilityBus:
         # The program and the reader must find the same bus: wait until the
         # session bus knows it, so that nothing starts a second one.
         wait_for(self._address, 20, what="the accessibility bus")
+        # And until its registry answers: a program that starts while the
+        # registry is still being started may never be listed by it.
+        wait_for(self._registry_answers, 30, what="the accessibility registry")
 
     @staticmethod
     def _address():
@@ -199,6 +202,13 @@ class AccessibilityBus:
                                 "org.a11y.Bus.GetAddress"], capture_output=True, text=True, timeout=10)
         return reply.returncode == 0 and "unix:" in reply.stdout
 
+    @staticmethod
+    def _registry_answers():
+        try:
+            return pyatspi.Registry.getDesktop(0).childCount >= 0
+        except Exception:
+            return False
+
     def stop(self):
         self.launcher.terminate()
         self.launcher.wait(5)
@@ -212,7 +222,16 @@ class App:
         self.console_path = tempfile.mktemp(prefix="telvora-console-")
         self.console = open(self.console_path, "w")
         self.process = subprocess.Popen([program], env=environment, stdout=self.console, stderr=self.console)
-        self.node = wait_for(self._find_application, 60, what="the Telvora application on the accessibility bus")
+        try:
+            self.node = wait_for(self._find_application, 60, what="the Telvora application on the accessibility bus")
+        except AssertionError as error:
+            # What the program said, for the failure's report.
+            state = "still running" if self.process.poll() is None else f"ended with status {self.process.returncode}"
+            self.process.kill()
+            self.process.wait(10)
+            self.console.close()
+            with open(self.console_path, errors="replace") as said:
+                raise AssertionError(f"{error}; the program was {state}; its console:\n{said.read()[-4000:]}") from None
 
     def _find_application(self):
         desktop = pyatspi.Registry.getDesktop(0)
